@@ -1,0 +1,53 @@
+# The two commands for a fresh machine are `make run` and `make test`; both install what they
+# need through scripts/bootstrap first.
+
+BUILD      := build
+NATIVE_DIR := $(BUILD)/native
+WASM_DIR   := $(BUILD)/wasm
+FUZZ_DIR   := $(BUILD)/fuzz
+BIN_DIR    := $(CURDIR)/$(BUILD)/bin
+FUZZ_SECONDS ?= 120
+# Debian's emscripten runs its optimiser on Debian's node modules.
+export NODE_PATH := /usr/share/nodejs
+
+.PHONY: all bootstrap build native wasm test bench fuzz run clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+build: bootstrap native wasm
+
+native:
+	@cmake -S . -B $(NATIVE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BIN_DIR=$(BIN_DIR) >/dev/null
+	@cmake --build $(NATIVE_DIR)
+
+wasm:
+	@emcmake cmake -S . -B $(WASM_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(WASM_DIR)
+
+test: build
+	@echo "== native unit tests (ctest) =="
+	@ctest --test-dir $(NATIVE_DIR) --output-on-failure -j2
+	@echo "== WebAssembly core in Node (node --test) =="
+	@node --test tests/
+
+bench: build
+	@echo "== native core (Google Benchmark) =="
+	@$(BIN_DIR)/tavrin_bench --benchmark_counters_tabular=true
+	@echo "== Node's own JSON and zlib, and the WebAssembly core, on the same documents =="
+	@node bench/node_json_bench.mjs
+
+fuzz: bootstrap
+	@CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DTAVRIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_DIR)
+	@mkdir -p fuzz-corpus/read_diagram
+	@$(FUZZ_DIR)/read_diagram_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 -timeout=20 \
+	  -print_final_stats=1 fuzz-corpus/read_diagram tests/fixtures/fuzz-seed
+
+run: build
+	@$(BIN_DIR)/tavrin-cli --help
+
+clean:
+	rm -rf $(BUILD)

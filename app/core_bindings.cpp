@@ -1,0 +1,70 @@
+// The core as the page sees it: one embind module, loaded by build/wasm/tavrin-core.js.
+//
+// For the page's authors:
+//   const core = await createTavrinCore({ wasmBinary });     // Node: pass the .wasm bytes
+//   const r = core.parseDiagramBytes(uint8Array, false);     // plain JSON file (BOM dropped)
+//   const r = core.parseDiagramBytes(entryBytes, true);      // document.json from an archive
+//   const r = core.parseDiagramJson(text);
+//   if (!r.ok) showStatus(r.message); else { const doc = r.document; ... doc.delete(); }
+//   doc.json()       pretty JSON text as held (what `tavrin-cli normalize` prints)
+//   doc.saveJson()   pretty JSON text stamped for saving (the document.json of a save)
+//   doc.compactJson()
+//   core.numberText(x)   the one number format of files and SVG
+// A Diagram is a handle to an immutable document; call delete() when done with it.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include "model/diagram_reader.hpp"
+#include "model/json_writer.hpp"
+#include "model/number_text.hpp"
+
+namespace {
+
+using namespace tavrin;
+using emscripten::val;
+
+class Diagram {
+public:
+    explicit Diagram(DocumentPtr doc) : doc_(std::move(doc)) {}
+    std::string json() const { return documentJson(*doc_); }
+    std::string compactJson() const { return documentJson(*doc_, JsonLayout::Compact); }
+    std::string saveJson() const { return documentJson(stampedForSave(*doc_)); }
+    std::size_t pageCount() const { return doc_->pages.size(); }
+    std::string currentPageId() const { return doc_->currentPageId; }
+
+private:
+    DocumentPtr doc_;
+};
+
+val toJs(Result<DocumentPtr> r) {
+    val out = val::object();
+    out.set("ok", r.ok());
+    if (r.ok()) out.set("document", Diagram(std::move(r).value()));
+    else out.set("message", r.message());
+    return out;
+}
+
+val parseJson(const std::string& text) { return toJs(parseDiagramJson(text)); }
+
+// bytes arrives as a Uint8Array (embind copies typed arrays into std::string).
+val parseBytes(const std::string& bytes, bool fromArchive) {
+    return toJs(parseDiagramBytes(bytes, fromArchive ? ByteOrderMark::Keep : ByteOrderMark::Remove));
+}
+
+std::string appVersion() { return std::string(APP_VERSION); }
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(tavrin_core) {
+    emscripten::class_<Diagram>("Diagram")
+        .function("json", &Diagram::json)
+        .function("compactJson", &Diagram::compactJson)
+        .function("saveJson", &Diagram::saveJson)
+        .function("pageCount", &Diagram::pageCount)
+        .function("currentPageId", &Diagram::currentPageId);
+    emscripten::function("parseDiagramJson", &parseJson);
+    emscripten::function("parseDiagramBytes", &parseBytes);
+    emscripten::function("numberText", &numberText);
+    emscripten::function("appVersion", &appVersion);
+}

@@ -1,0 +1,165 @@
+#include "cli/commands.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "model/json_writer.hpp"
+#include "model/native/diagram_archive.hpp"
+
+namespace tavrin::cli {
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kRefused = 1;
+constexpr int kCannotRun = 2;
+
+constexpr std::string_view kHelp =
+    "Usage: tavrin-cli COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Works on Tavrin diagram files (.tavrin archives, or plain JSON) without a display.\n"
+    "\n"
+    "Commands:\n"
+    "  normalize FILE    Read FILE and print its document as pretty JSON, as the editor\n"
+    "                    would read it (missing fields filled in, unusable objects dropped).\n"
+    "  save IN OUT       Read IN (archive or plain JSON) and write it to OUT as a .tavrin file.\n"
+    "  --help            Show this help.\n"
+    "\n"
+    "Exit status: 0 done; 1 the file is not a readable diagram (the reason on stderr);\n"
+    "2 the command could not run (wrong arguments, a file that cannot be read or written).\n";
+
+struct Context {
+    const std::vector<std::string>& args;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        why = "is a folder";
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    char buf[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    const bool ok = !std::ferror(f);
+    if (!ok) why = std::strerror(errno);
+    std::fclose(f);
+    return ok;
+}
+
+// Writes next to the target and renames over it, so a failed write never leaves a damaged file.
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& why) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string temp = dir + ".~" + name + "." + std::to_string(::getpid()) + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0) ::fchmod(::fileno(f), target.st_mode & 07777);
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(::fileno(f)) == 0 && ok;
+    if (!ok) why = std::strerror(errno);
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) std::remove(temp.c_str());
+    return ok;
+}
+
+// Reads and normalises a diagram file, reporting failures the way every command does.
+// Returns 0 and sets doc on success.
+int loadDiagram(const Context& c, const std::string& path, DocumentPtr& doc) {
+    std::string bytes, why;
+    if (!readWholeFile(path, bytes, why)) {
+        c.err << "tavrin-cli: cannot read " << path << ": " << why << "\n";
+        return kCannotRun;
+    }
+    Result<DocumentPtr> read = readDiagram(bytes);
+    if (!read.ok()) {
+        c.err << read.message() << "\n";
+        return kRefused;
+    }
+    doc = std::move(read).value();
+    return kDone;
+}
+
+int usage(const Context& c, std::string_view problem) {
+    c.err << "tavrin-cli: " << problem << "\n\n" << kHelp;
+    return kCannotRun;
+}
+
+int normalizeCommand(const Context& c) {
+    if (c.args.size() != 2) return usage(c, "normalize takes one FILE");
+    DocumentPtr doc;
+    if (const int status = loadDiagram(c, c.args[1], doc)) return status;
+    c.out << documentJson(*doc);
+    c.out.flush();
+    return kDone;
+}
+
+int saveCommand(const Context& c) {
+    if (c.args.size() != 3) return usage(c, "save takes IN and OUT");
+    DocumentPtr doc;
+    if (const int status = loadDiagram(c, c.args[1], doc)) return status;
+    Result<std::string> bytes = serializeDiagram(*doc);
+    if (!bytes.ok()) {
+        c.err << "tavrin-cli: cannot build the file: " << bytes.message() << "\n";
+        return kCannotRun;
+    }
+    std::string why;
+    if (!writeWholeFile(c.args[2], bytes.value(), why)) {
+        c.err << "tavrin-cli: cannot write " << c.args[2] << ": " << why << "\n";
+        return kCannotRun;
+    }
+    return kDone;
+}
+
+struct Command {
+    std::string_view name;
+    std::function<int(const Context&)> run;
+};
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"normalize", normalizeCommand},
+        {"save", saveCommand},
+    };
+    return table;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Context c{args, out, err};
+    if (args.empty()) return usage(c, "no command given");
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        out << kHelp;
+        return kDone;
+    }
+    for (const Command& command : commands())
+        if (command.name == args[0]) return command.run(c);
+    return usage(c, "unknown command '" + args[0] + "'");
+}
+
+}  // namespace tavrin::cli

@@ -1,0 +1,19 @@
+#pragma once
+// Bounds on what reading a file may cost. A real diagram of 10,000 shapes is about 7 MB of text;
+// the limits sit far above that so that no real file meets them, and far enough below the
+// machine's (and WebAssembly's 4 GB) memory that no crafted file can exhaust it.
+
+#include <cstddef>
+#include <string_view>
+
+namespace tavrin {
+
+// Largest document text, in bytes, read from a file or inflated from an archive.
+inline constexpr std::size_t kMaxDocumentTextBytes = 256u * 1024 * 1024;
+// Most records (pages, layers, shapes and connectors together) one document may hold.
+inline constexpr std::size_t kMaxDocumentRecords = 1'000'000;
+
+inline constexpr std::string_view kNotADiagram = "This file is not a Tavrin diagram.";
+inline constexpr std::string_view kTooLarge = "This diagram is too large to open.";
+
+}  // namespace tavrin

@@ -1,0 +1,134 @@
+#include "model/updates.hpp"
+
+#include <unordered_map>
+#include <utility>
+
+namespace tavrin {
+namespace {
+
+// Finds the replacement for an id among the given objects; the last one with that id wins.
+// Few objects are searched directly: a drag replaces one shape on pages of thousands.
+class ReplacementLookup {
+public:
+    explicit ReplacementLookup(const std::vector<ObjectPtr>& objects) : objects_(objects) {
+        if (objects.size() > 8)
+            for (const ObjectPtr& o : objects) byId_[objectId(*o)] = o;
+    }
+    const ObjectPtr* find(const std::string& id) const {
+        if (objects_.size() > 8) {
+            auto it = byId_.find(id);
+            return it == byId_.end() ? nullptr : &it->second;
+        }
+        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
+            if (objectId(**it) == id) return &*it;
+        return nullptr;
+    }
+private:
+    const std::vector<ObjectPtr>& objects_;
+    std::unordered_map<std::string_view, ObjectPtr> byId_;
+};
+
+PagePtr replaceMatching(const PagePtr& page, const std::vector<ObjectPtr>& objects, bool shapesOnly) {
+    if (objects.empty()) return page;
+    const ReplacementLookup lookup(objects);
+    std::vector<LayerPtr> layers = page->layers;
+    bool changed = false;
+    for (LayerPtr& layer : layers) {
+        std::vector<std::pair<std::size_t, ObjectPtr>> changes;
+        for (std::size_t i = 0; i < layer->objects.size(); ++i) {
+            const ObjectPtr& current = layer->objects[i];
+            if (shapesOnly && !isShape(*current)) continue;
+            const ObjectPtr* replacement = lookup.find(objectId(*current));
+            if (replacement && *replacement != current) changes.emplace_back(i, *replacement);
+        }
+        if (changes.empty()) continue;
+        Layer next = *layer;
+        next.objects = layer->objects.withReplacements(changes);
+        layer = share(std::move(next));
+        changed = true;
+    }
+    if (!changed) return page;
+    Page next = *page;
+    next.layers = std::move(layers);
+    return share(std::move(next));
+}
+
+}  // namespace
+
+DocumentPtr replacePage(const DocumentPtr& doc, const PagePtr& page) {
+    bool changed = false;
+    std::vector<PagePtr> pages = doc->pages;
+    for (PagePtr& p : pages) {
+        if (p->id == page->id && p != page) {
+            p = page;
+            changed = true;
+        }
+    }
+    if (!changed) return doc;
+    Document next = *doc;
+    next.pages = std::move(pages);
+    return share(std::move(next));
+}
+
+PagePtr replaceObjects(const PagePtr& page, const std::vector<ObjectPtr>& objects) {
+    return replaceMatching(page, objects, false);
+}
+
+PagePtr replaceShapes(const PagePtr& page, const std::vector<ObjectPtr>& shapes) {
+    return replaceMatching(page, shapes, true);
+}
+
+PagePtr addObject(const PagePtr& page, const ObjectPtr& object, const std::optional<std::string>& layerId) {
+    std::size_t target = page->layers.size();
+    if (layerId) {
+        for (std::size_t i = 0; i < page->layers.size(); ++i)
+            if (page->layers[i]->id == *layerId) { target = i; break; }
+    } else {
+        target = 0;
+        for (std::size_t i = 0; i < page->layers.size(); ++i)
+            if (page->layers[i]->visible && !page->layers[i]->locked) { target = i; break; }
+    }
+    if (target >= page->layers.size()) return page;
+    Layer layer = *page->layers[target];
+    layer.objects = layer.objects.pushed(object);
+    Page next = *page;
+    next.layers[target] = share(std::move(layer));
+    return share(std::move(next));
+}
+
+PagePtr addObjects(const PagePtr& page, const std::vector<ObjectPtr>& objects,
+                   const std::optional<std::string>& layerId) {
+    PagePtr result = page;
+    for (const ObjectPtr& o : objects) result = addObject(result, o, layerId);
+    return result;
+}
+
+PagePtr deleteObjects(const PagePtr& page, const IdSet& ids) {
+    if (ids.empty()) return page;
+    auto doomed = [&](const DiagramObject& o) {
+        if (ids.count(objectId(o))) return true;
+        const Connector* c = asConnector(o);
+        return c && (ids.count(c->from.shapeId) || ids.count(c->to.shapeId));
+    };
+    std::vector<LayerPtr> layers = page->layers;
+    bool changed = false;
+    for (LayerPtr& layer : layers) {
+        bool any = false;
+        for (const ObjectPtr& o : layer->objects)
+            if (doomed(*o)) { any = true; break; }
+        if (!any) continue;
+        ObjectList::Builder kept;
+        for (const ObjectPtr& o : layer->objects)
+            if (!doomed(*o)) kept.push_back(o);
+        Layer next = *layer;
+        next.objects = std::move(kept).build();
+        layer = share(std::move(next));
+        changed = true;
+    }
+    if (!changed) return page;
+    Page next = *page;
+    next.layers = std::move(layers);
+    return share(std::move(next));
+}
+
+}  // namespace tavrin

@@ -1,0 +1,14 @@
+#pragma once
+// Bytes to text the way a browser's TextDecoder("utf-8") does it: every invalid or truncated
+// sequence becomes U+FFFD (one per maximal bad subpart), so any bytes decode to valid UTF-8.
+
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+enum class ByteOrderMark { Remove, Keep };
+
+std::string decodeUtf8(std::string_view bytes, ByteOrderMark bom);
+
+}  // namespace tavrin

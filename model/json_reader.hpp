@@ -39,8 +39,10 @@ public:
     std::optional<bool> boolean();
     void skip();
 
-    // Calls member(key) for each member of an object; member must consume the value. Returns
-    // false, having skipped the value, when the next value is not an object.
+    // Calls member(key) for each member of an object; member must consume the value. The key
+    // is valid only until member reads further (a nested object reuses its storage), so compare
+    // it before reading. Returns false, having skipped the value, when the next value is not an
+    // object.
     template <class F>
     bool object(F&& member) {
         if (peek() != Kind::Object) {

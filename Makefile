@@ -33,18 +33,25 @@ test: build
 	@echo "== WebAssembly core in Node (node --test) =="
 	@node --test tests/
 
+# Native figures first, written as JSON too, so the Node script can set them beside Node's own
+# JSON and zlib and the WebAssembly core, measured on the same text in the same run.
 bench: build
+	@mkdir -p $(BUILD)/bench
 	@echo "== native core (Google Benchmark) =="
-	@$(BIN_DIR)/tavrin_bench --benchmark_counters_tabular=true
+	@$(BIN_DIR)/tavrin_bench --benchmark_counters_tabular=true \
+	  --benchmark_out=$(BUILD)/bench/native.json --benchmark_out_format=json
 	@echo "== Node's own JSON and zlib, and the WebAssembly core, on the same documents =="
-	@node bench/node_json_bench.mjs
+	@node bench/node_json_bench.mjs --bin $(BIN_DIR) --wasm $(WASM_DIR) \
+	  --native $(BUILD)/bench/native.json --out $(BUILD)/bench
 
 fuzz: bootstrap
 	@CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DTAVRIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(FUZZ_DIR)
-	@mkdir -p fuzz-corpus/read_diagram
+	@mkdir -p fuzz-corpus/read_diagram $(FUZZ_DIR)/artifacts
+	@echo "== fuzzing readDiagram for $(FUZZ_SECONDS) s; crashing inputs go to $(FUZZ_DIR)/artifacts/ =="
 	@$(FUZZ_DIR)/read_diagram_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 -timeout=20 \
-	  -print_final_stats=1 fuzz-corpus/read_diagram tests/fixtures/fuzz-seed
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
+	  fuzz-corpus/read_diagram tests/fixtures/fuzz-seed $(wildcard tests/fixtures/fuzz-regressions)
 
 run: build
 	@$(BIN_DIR)/tavrin-cli --help

@@ -9,15 +9,19 @@
 //   doc.json()       pretty JSON text as held (what `tavrin-cli normalize` prints)
 //   doc.saveJson()   pretty JSON text stamped for saving (the document.json of a save)
 //   doc.compactJson()
+//   doc.pageSvg(index, padding, crop)   a page (counted from 0; -1 for the current page) as
+//                    SVG text, the same text `tavrin-cli svg` prints
 //   core.numberText(x)   the one number format of files and SVG
 // A Diagram is a handle to an immutable document; call delete() when done with it.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include "geometry/page_svg.hpp"
 #include "model/diagram_reader.hpp"
 #include "model/json_writer.hpp"
 #include "model/number_text.hpp"
+#include "model/queries.hpp"
 
 namespace {
 
@@ -32,6 +36,12 @@ public:
     std::string saveJson() const { return documentJson(stampedForSave(*doc_)); }
     std::size_t pageCount() const { return doc_->pages.size(); }
     std::string currentPageId() const { return doc_->currentPageId; }
+    std::string pageSvg(int index, double padding, bool crop) const {
+        const PagePtr& page = index < 0 || static_cast<std::size_t>(index) >= doc_->pages.size()
+                                  ? currentPage(*doc_)
+                                  : doc_->pages[static_cast<std::size_t>(index)];
+        return pageToSvg(*page, {.padding = padding, .cropToContent = crop});
+    }
 
 private:
     DocumentPtr doc_;
@@ -62,7 +72,8 @@ EMSCRIPTEN_BINDINGS(tavrin_core) {
         .function("compactJson", &Diagram::compactJson)
         .function("saveJson", &Diagram::saveJson)
         .function("pageCount", &Diagram::pageCount)
-        .function("currentPageId", &Diagram::currentPageId);
+        .function("currentPageId", &Diagram::currentPageId)
+        .function("pageSvg", &Diagram::pageSvg);
     emscripten::function("parseDiagramJson", &parseJson);
     emscripten::function("parseDiagramBytes", &parseBytes);
     emscripten::function("numberText", &numberText);

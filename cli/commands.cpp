@@ -1,6 +1,8 @@
 #include "cli/commands.hpp"
 
 #include <cerrno>
+#include <cmath>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "geometry/page_svg.hpp"
 #include "model/json_writer.hpp"
+#include "model/queries.hpp"
 #include "model/native/diagram_archive.hpp"
 
 namespace tavrin::cli {
@@ -30,6 +34,10 @@ constexpr std::string_view kHelp =
     "  normalize FILE    Read FILE and print its document as pretty JSON, as the editor\n"
     "                    would read it (missing fields filled in, unusable objects dropped).\n"
     "  save IN OUT       Read IN (archive or plain JSON) and write it to OUT as a .tavrin file.\n"
+    "  svg FILE [--page N] [--padding P] [--crop]\n"
+    "                    Print a page of FILE as SVG: the current page, or page N counted\n"
+    "                    from 1; P page units of padding around it (default 32); --crop fits\n"
+    "                    the picture to the shapes instead of the whole page.\n"
     "  --help            Show this help.\n"
     "\n"
     "Exit status: 0 done; 1 the file is not a readable diagram (the reason on stderr);\n"
@@ -135,6 +143,60 @@ int saveCommand(const Context& c) {
     return kDone;
 }
 
+// A whole decimal number, or nothing.
+std::optional<double> numberArgument(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+int svgCommand(const Context& c) {
+    if (c.args.size() < 2) return usage(c, "svg takes a FILE");
+    std::string file;
+    std::optional<double> pageNumber;
+    std::string pageText;
+    SvgOptions options;
+    for (std::size_t i = 1; i < c.args.size(); ++i) {
+        const std::string& a = c.args[i];
+        const bool hasValue = i + 1 < c.args.size();
+        if (a == "--crop") {
+            options.cropToContent = true;
+        } else if (a == "--page" || a == "--padding") {
+            const std::optional<double> v = hasValue ? numberArgument(c.args[i + 1]) : std::nullopt;
+            if (!v) return usage(c, a + " needs a number");
+            if (a == "--page") {
+                pageNumber = v;
+                pageText = c.args[i + 1];
+            } else {
+                options.padding = *v;
+            }
+            ++i;
+        } else if (a.rfind("--", 0) == 0 || !file.empty()) {
+            return usage(c, "svg does not understand '" + a + "'");
+        } else {
+            file = a;
+        }
+    }
+    if (file.empty()) return usage(c, "svg takes a FILE");
+    DocumentPtr doc;
+    if (const int status = loadDiagram(c, file, doc)) return status;
+    PagePtr page = currentPage(*doc);
+    if (pageNumber) {
+        const double n = *pageNumber;
+        if (n < 1 || n > static_cast<double>(doc->pages.size()) || n != std::floor(n)) {
+            c.err << "tavrin-cli: " << file << " has no page " << pageText << " (it has " << doc->pages.size()
+                  << (doc->pages.size() == 1 ? " page)" : " pages)") << "\n";
+            return kCannotRun;
+        }
+        page = doc->pages[static_cast<std::size_t>(n) - 1];
+    }
+    c.out << svgBytes(pageToSvg(*page, options));
+    c.out.flush();
+    return kDone;
+}
+
 struct Command {
     std::string_view name;
     std::function<int(const Context&)> run;
@@ -144,6 +206,7 @@ const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"normalize", normalizeCommand},
         {"save", saveCommand},
+        {"svg", svgCommand},
     };
     return table;
 }

@@ -1,6 +1,9 @@
 #include "model/json_writer.hpp"
 
+#include <cstdint>
+
 #include "model/number_text.hpp"
+#include "model/surrogates.hpp"
 
 namespace tavrin {
 namespace {
@@ -182,18 +185,23 @@ void appendJsonString(std::string& out, std::string_view s) {
     std::size_t run = 0;  // start of the stretch of bytes that need no escaping
     for (std::size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const bool surrogate = c == 0xED && i + 2 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xE0) == 0xA0;
-        if (c >= 0x20 && c != '"' && c != '\\' && !surrogate) continue;
+        const std::uint32_t unit = c == 0xED ? surrogateAt(s, i) : 0;
+        if (c >= 0x20 && c != '"' && c != '\\' && unit == 0) continue;
         out.append(s.data() + run, i - run);
-        if (surrogate) {
-            const unsigned unit = 0xD000u | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-                                  (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-            out += "\\u";
-            out += kHex[(unit >> 12) & 0xF];
-            out += kHex[(unit >> 8) & 0xF];
-            out += kHex[(unit >> 4) & 0xF];
-            out += kHex[unit & 0xF];
-            i += 2;
+        if (unit != 0) {
+            // A pair held as two units is one character; a lone unit is written as its escape.
+            const std::uint32_t low = unit < 0xDC00 ? surrogateAt(s, i + 3) : 0;
+            if (low >= 0xDC00) {
+                out += wellFormedUtf8(s.substr(i, 6));
+                i += 5;
+            } else {
+                out += "\\u";
+                out += kHex[(unit >> 12) & 0xF];
+                out += kHex[(unit >> 8) & 0xF];
+                out += kHex[(unit >> 4) & 0xF];
+                out += kHex[unit & 0xF];
+                i += 2;
+            }
         } else {
             switch (c) {
                 case '"': out += "\\\""; break;

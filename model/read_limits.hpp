@@ -10,7 +10,9 @@ namespace tavrin {
 
 // Largest document text, in bytes, read from a file or inflated from an archive.
 inline constexpr std::size_t kMaxDocumentTextBytes = 256u * 1024 * 1024;
-// Most records (pages, layers, shapes and connectors together) one document may hold.
+// Most records (pages, layers, shapes and connectors together) reading may build for one file,
+// counting those that a later duplicate member throws away: it bounds the work as well as what
+// the document holds.
 inline constexpr std::size_t kMaxDocumentRecords = 1'000'000;
 
 inline constexpr std::string_view kNotADiagram = "This file is not a Tavrin diagram.";

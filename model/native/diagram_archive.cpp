@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "model/diagram_reader.hpp"
@@ -31,7 +32,7 @@ void dosTime(std::time_t t, zip_uint16_t& time, zip_uint16_t& date) {
     date = static_cast<zip_uint16_t>((year << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday);
 }
 
-bool addEntry(zip_t* zip, const char* name, std::string_view content, std::time_t savedAt) {
+bool addEntry(zip_t* zip, const char* name, std::string_view content) {
     zip_source_t* src = zip_source_buffer(zip, content.data(), content.size(), 0);
     if (!src) return false;
     const zip_int64_t index = zip_file_add(zip, name, src, ZIP_FL_ENC_UTF_8);
@@ -39,11 +40,41 @@ bool addEntry(zip_t* zip, const char* name, std::string_view content, std::time_
         zip_source_free(src);
         return false;
     }
-    const auto i = static_cast<zip_uint64_t>(index);
-    zip_uint16_t time = 0, date = 0;
-    dosTime(savedAt, time, date);
-    return zip_set_file_compression(zip, i, ZIP_CM_DEFLATE, 6) == 0 &&
-           zip_file_set_dostime(zip, i, time, date, 0) == 0;
+    return zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) == 0;
+}
+
+std::uint16_t readU16(const std::string& b, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+}
+std::uint32_t readU32(const std::string& b, std::size_t at) {
+    return readU16(b, at) | (static_cast<std::uint32_t>(readU16(b, at + 2)) << 16);
+}
+void writeU16(std::string& b, std::size_t at, std::uint16_t v) {
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>(v >> 8);
+}
+
+// Writes the save time into every entry's local and central header. libzip turns DOS times
+// into a local-time timestamp and back, which shifts a UTC wall-clock time that falls in the
+// local clock's skipped hour; writing the fields ourselves keeps them exactly as computed. The
+// archive has no comment, so its end record is the last 22 bytes.
+bool stampEntryTimes(std::string& bytes, std::uint16_t time, std::uint16_t date) {
+    if (bytes.size() < 22) return false;
+    const std::size_t end = bytes.size() - 22;
+    if (readU32(bytes, end) != 0x06054b50) return false;
+    const std::size_t entries = readU16(bytes, end + 10);
+    std::size_t at = readU32(bytes, end + 16);
+    for (std::size_t i = 0; i < entries; ++i) {
+        if (at + 46 > end || readU32(bytes, at) != 0x02014b50) return false;
+        const std::size_t local = readU32(bytes, at + 42);
+        if (local + 30 > at || readU32(bytes, local) != 0x04034b50) return false;
+        writeU16(bytes, at + 12, time);
+        writeU16(bytes, at + 14, date);
+        writeU16(bytes, local + 10, time);
+        writeU16(bytes, local + 12, date);
+        at += 46 + readU16(bytes, at + 28) + readU16(bytes, at + 30) + readU16(bytes, at + 32);
+    }
+    return true;
 }
 
 std::string errorText(zip_error_t* error) {
@@ -67,8 +98,7 @@ Result<std::string> serializeDiagram(const Document& doc, std::time_t savedAt) {
     zip_error_fini(&error);
     zip_source_keep(buffer.get());  // the archive releases it on close; the bytes are read after
 
-    if (!addEntry(zip.get(), "document.json", json, savedAt) ||
-        !addEntry(zip.get(), "mimetype", kDiagramMediaType, savedAt))
+    if (!addEntry(zip.get(), "document.json", json) || !addEntry(zip.get(), "mimetype", kDiagramMediaType))
         return fail(zip_strerror(zip.get()));
     if (zip_close(zip.get()) != 0) return fail(zip_strerror(zip.get()));
     zip.release();  // closed
@@ -81,6 +111,9 @@ Result<std::string> serializeDiagram(const Document& doc, std::time_t savedAt) {
     zip_source_close(buffer.get());
     if (got < 0 || static_cast<zip_uint64_t>(got) != st.size)
         return fail(zip_error_strerror(zip_source_error(buffer.get())));
+    zip_uint16_t time = 0, date = 0;
+    dosTime(savedAt, time, date);
+    if (!stampEntryTimes(bytes, time, date)) return fail("the archive written has an unexpected layout");
     return Result<std::string>::success(std::move(bytes));
 }
 

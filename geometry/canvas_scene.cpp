@@ -1,0 +1,156 @@
+#include "geometry/canvas_scene.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "geometry/resizing.hpp"
+#include "geometry/routing.hpp"
+#include "geometry/svg_elements.hpp"
+#include "model/number_text.hpp"
+#include "model/queries.hpp"
+
+namespace tavrin {
+namespace {
+
+void appendRect(std::string& out, const Rect& r) {
+    appendAttr(out, "x", r.x);
+    appendAttr(out, "y", r.y);
+    appendAttr(out, "width", r.w);
+    appendAttr(out, "height", r.h);
+}
+
+void appendLine(std::string& out, Point a, Point b, double width, std::string_view dash) {
+    out += "<line";
+    appendAttr(out, "x1", a.x);
+    appendAttr(out, "y1", a.y);
+    appendAttr(out, "x2", b.x);
+    appendAttr(out, "y2", b.y);
+    appendAttr(out, "stroke", kSelectionColour);
+    appendAttr(out, "stroke-width", width);
+    if (!dash.empty()) appendAttr(out, "stroke-dasharray", dash);
+    out += " />";
+}
+
+}  // namespace
+
+std::string canvasShapeFragment(const Shape& shape, bool selected, bool editing) {
+    std::string out;
+    appendShapeGroup(out, shape, {.selected = selected, .editing = editing});
+    return out;
+}
+
+std::string canvasConnectorFragment(const Connector& c, const Shape& from, const Shape& to, bool selected) {
+    std::string out;
+    appendConnectorElements(out, c, routeConnector(c, from, to), {.selected = selected, .skipBlankLabel = false, .separator = ""});
+    return out;
+}
+
+std::string canvasPaper(const Page& page, double zoom) {
+    std::string out = "<defs><filter id=\"paper-shadow\" x=\"-50%\" y=\"-50%\" width=\"200%\" height=\"200%\">";
+    out += "<feDropShadow dx=\"0\"";
+    appendAttr(out, "dy", 1 / zoom);
+    appendAttr(out, "stdDeviation", 4 / zoom);  // a blur of 8 pixels is a deviation of 4
+    out += " flood-color=\"#141820\" flood-opacity=\"0.12\" /></filter></defs><rect";
+    appendRect(out, {0, 0, page.width, page.height});
+    appendAttr(out, "fill", page.background);
+    out += " filter=\"url(#paper-shadow)\" />";
+    return out;
+}
+
+std::string canvasGrid(const Page& page) {
+    if (!page.grid.visible) return {};
+    const double s = std::max(page.grid.size, 1.0);
+    std::string d;
+    for (double x = 0; x <= page.width; x += s) {
+        if (!d.empty()) d += ' ';
+        d += "M ";
+        appendNumber(d, x);
+        d += " 0 V ";
+        appendNumber(d, page.height);
+    }
+    for (double y = 0; y <= page.height; y += s) {
+        if (!d.empty()) d += ' ';
+        d += "M 0 ";
+        appendNumber(d, y);
+        d += " H ";
+        appendNumber(d, page.width);
+    }
+    std::string out = "<path";
+    appendAttr(out, "d", d);
+    appendAttr(out, "fill", "none");
+    appendAttr(out, "stroke", kGridColour);
+    appendAttr(out, "stroke-width", 1);
+    out += " />";
+    return out;
+}
+
+std::string canvasAids(const EditingAids& aids, const Shape* handlesFor, double zoom) {
+    std::string out;
+    if (aids.drawing) {
+        out += "<rect";
+        appendRect(out, {aids.drawing->x, aids.drawing->y, std::max(1.0, aids.drawing->w), std::max(1.0, aids.drawing->h)});
+        out += " fill=\"none\"";
+        appendAttr(out, "stroke", kSelectionColour);
+        appendAttr(out, "stroke-width", 1);
+        appendAttr(out, "stroke-dasharray", "4 3");
+        out += " />";
+    }
+    if (aids.marquee) {
+        out += "<rect";
+        appendRect(out, *aids.marquee);
+        appendAttr(out, "fill", kMarqueeFill);
+        appendAttr(out, "stroke", kSelectionColour);
+        appendAttr(out, "stroke-width", 1);
+        out += " />";
+    }
+    if (aids.connection) appendLine(out, aids.connection->first, aids.connection->second, 1, "5 4");
+    for (const Guide& g : aids.guides) {
+        if (g.axis == 'x') appendLine(out, {g.at, -2000}, {g.at, 4000}, 1 / zoom, "");
+        else appendLine(out, {-2000, g.at}, {4000, g.at}, 1 / zoom, "");
+    }
+    if (handlesFor) {
+        const double side = 7 / zoom;
+        for (std::string_view handle : HANDLE_NAMES) {
+            const Point p = handlePoint(*handlesFor, handle);
+            out += "<rect";
+            appendRect(out, {p.x - side / 2, p.y - side / 2, side, side});
+            appendAttr(out, "fill", "#fff");
+            appendAttr(out, "stroke", kSelectionColour);
+            appendAttr(out, "stroke-width", 1 / zoom);
+            out += " />";
+        }
+    }
+    return out;
+}
+
+CanvasScene buildCanvasScene(const Page& page, const std::vector<std::string>& selection, const std::string& editingId,
+                             double zoom, const EditingAids& aids) {
+    const std::unordered_set<std::string_view> selected(selection.begin(), selection.end());
+    const std::vector<const Shape*> shapes = pageShapes(page, true);
+    std::unordered_map<std::string_view, const Shape*> byId;
+    byId.reserve(shapes.size());
+    for (const Shape* s : shapes) byId.emplace(s->id, s);
+
+    CanvasScene scene;
+    scene.paper = canvasPaper(page, zoom);
+    scene.grid = canvasGrid(page);
+    for (const Connector* c : pageConnectors(page, true)) {
+        const auto from = byId.find(c->from.shapeId);
+        const auto to = byId.find(c->to.shapeId);
+        if (from == byId.end() || to == byId.end()) continue;
+        scene.connectors.push_back({c->id, canvasConnectorFragment(*c, *from->second, *to->second, selected.count(c->id) > 0)});
+    }
+    for (const Shape* s : shapes)
+        scene.shapes.push_back({s->id, canvasShapeFragment(*s, selected.count(s->id) > 0, !editingId.empty() && s->id == editingId)});
+
+    const Shape* handlesFor = nullptr;
+    if (selection.size() == 1) {
+        const auto it = byId.find(selection.front());
+        if (it != byId.end()) handlesFor = it->second;
+    }
+    scene.aids = canvasAids(aids, handlesFor, zoom);
+    return scene;
+}
+
+}  // namespace tavrin

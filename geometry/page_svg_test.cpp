@@ -1,0 +1,212 @@
+// The page's SVG text and the canvas scene built from the same element builders.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "geometry/canvas_scene.hpp"
+#include "geometry/page_svg.hpp"
+#include "model/constructors.hpp"
+#include "model/model_test_support.hpp"
+
+namespace tavrin {
+namespace {
+
+using testing::layerOf;
+using testing::pageOf;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t lf = text.find('\n', start);
+        out.push_back(text.substr(start, lf - start));
+        if (lf == std::string::npos) return out;
+        start = lf + 1;
+    }
+}
+
+Shape shapeAt(std::string id, double x, double y, double w, double h, std::string kind = "rect") {
+    Shape s = createShape(kind, x, y, w, h);
+    s.id = std::move(id);
+    return s;
+}
+
+TEST(PageToSvg, EmptyPageIsFourLines) {
+    const Page page = createPage();
+    EXPECT_EQ(pageToSvg(page), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1600 1100\" width=\"1600\" height=\"1100\">\n"
+                               "<rect x=\"0\" y=\"0\" width=\"1600\" height=\"1100\" fill=\"#f7f4ee\" />\n"
+                               "</svg>");
+}
+
+TEST(PageToSvg, ViewBoxRules) {
+    const struct {
+        const char* name;
+        Rect shape;
+        bool visible;
+        SvgOptions options;
+        Rect want;
+    } cases[] = {
+        {"whole page", {100, 100, 140, 64}, true, {40, false}, {0, 0, 1600, 1100}},
+        {"cropped", {100, 100, 140, 64}, true, {40, true}, {60, 60, 220, 144}},
+        {"content before the page", {-50, 20, 100, 50}, true, {32, false}, {-82, -12, 1682, 1112}},
+        {"content beyond the page", {1700, 1200, 100, 100}, true, {32, false}, {0, 0, 1832, 1332}},
+        {"cropping without visible shapes shows the page", {100, 100, 10, 10}, false, {32, true}, {0, 0, 1600, 1100}},
+    };
+    for (const auto& c : cases) {
+        const PagePtr page = pageOf({layerOf({shareObject(shapeAt("a", c.shape.x, c.shape.y, c.shape.w, c.shape.h))}, c.visible)});
+        EXPECT_EQ(svgViewBox(*page, c.options), c.want) << c.name;
+    }
+    const PagePtr before = pageOf({layerOf({shareObject(shapeAt("a", -50, 20, 100, 50))})});
+    EXPECT_EQ(lines(pageToSvg(*before))[1],
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-82 -12 1682 1112\" width=\"1682\" height=\"1112\">");
+}
+
+TEST(PageToSvg, ElementsInOrder) {
+    Shape a = shapeAt("a", 100, 100, 100, 50);
+    a.text = "x < y & z";
+    Shape b = shapeAt("b", 400, 300, 100, 50);
+    b.kind = "note";
+    Shape hidden = shapeAt("h", 0, 500, 100, 50);
+    Shape t = shapeAt("t", 100, 500, 100, 40, "text");
+    t.w = 100;
+    t.rotation = 30;
+    Connector both = createConnector("a", "b", "straight");
+    both.startArrow = "arrow";
+    both.label = "yes";
+    Connector blank = createConnector("b", "a", "straight");
+    blank.label = "   ";
+    blank.endArrow = "none";
+    const Connector toHidden = createConnector("a", "h");
+    const Connector toMissing = createConnector("a", "nowhere");
+    Page p = *pageOf({layerOf({shareObject(a), shareObject(both), shareObject(blank), shareObject(toHidden),
+                               shareObject(toMissing), shareObject(b), shareObject(t)}),
+                      layerOf({shareObject(hidden)}, false)});
+    p.background = "say \"hi\"";
+
+    const std::vector<std::string> got = lines(pageToSvg(p));
+    ASSERT_EQ(got.size(), 12u);
+    EXPECT_EQ(got[2], "<rect x=\"0\" y=\"0\" width=\"1600\" height=\"1100\" fill=\"say &quot;hi&quot;\" />");
+    EXPECT_EQ(got[3], "<path d=\"M 150 150 L 450 300\" fill=\"none\" stroke=\"#16397a\" stroke-width=\"1.75\" "
+                      "stroke-linecap=\"round\" stroke-linejoin=\"round\" />");
+    EXPECT_EQ(got[4].rfind("<path d=\"M 450 300 L ", 0), 0u);  // end arrowhead first
+    EXPECT_EQ(got[5].rfind("<path d=\"M 150 150 L ", 0), 0u);  // then the start arrowhead
+    EXPECT_NE(got[5].find("fill=\"#16397a\" stroke=\"none\" />"), std::string::npos);
+    EXPECT_EQ(got[6], "<text x=\"300\" y=\"225\" text-anchor=\"middle\" dominant-baseline=\"middle\" "
+                      "font-family=\"system-ui, &apos;Segoe UI&apos;, sans-serif\" font-size=\"12\" fill=\"#12233f\">yes</text>");
+    EXPECT_EQ(got[7].rfind("<path d=\"M 450 300 L 150 150\"", 0), 0u);  // its blank label is not written
+    EXPECT_EQ(got[8], shapeToSvg(a));
+    EXPECT_NE(got[8].find(">x &lt; y &amp; z</text>"), std::string::npos);
+    EXPECT_EQ(got[9], shapeToSvg(b));
+    EXPECT_EQ(got[10].rfind("<g transform=\"translate(100 500) rotate(30 50 20)\"><path d=\"M 0 0 H 100 V 40 H 0 Z\" "
+                            "fill=\"none\" stroke=\"none\" stroke-width=\"1.75\" />", 0),
+              0u);
+    EXPECT_EQ(got[11], "</svg>");
+}
+
+TEST(ShapeToSvg, NoteWithFoldAndEmptyText) {
+    Shape n = shapeAt("n", 10, 20, 60, 40, "note");
+    n.w = 60;  // smaller than a new note may be
+    n.h = 40;
+    n.text = "";
+    EXPECT_EQ(shapeToSvg(n),
+              "<g transform=\"translate(10 20) rotate(0 30 20)\">"
+              "<path d=\"M 6.666666666666667 0 H 53.333333333333336 Q 60 0 60 6.666666666666667 V 33.333333333333336 Q "
+              "60 40 53.333333333333336 40 H 6.666666666666667 Q 0 40 0 33.333333333333336 V 6.666666666666667 Q 0 0 "
+              "6.666666666666667 0 Z\" fill=\"#eef3fb\" stroke=\"#16397a\" stroke-width=\"1.75\" />"
+              "<path d=\"M 52 0 L 60 8 H 52 Z\" fill=\"#f3e2b0\" stroke=\"#16397a\" stroke-width=\"1.75\" />"
+              "<text x=\"30\" y=\"20\" text-anchor=\"middle\" dominant-baseline=\"middle\" font-family=\"system-ui, "
+              "&apos;Segoe UI&apos;, sans-serif\" font-size=\"13\" font-weight=\"500\" font-style=\"normal\" "
+              "fill=\"#12233f\"></text></g>");
+}
+
+TEST(SvgBytes, LoneSurrogatesBecomeReplacementCharacters) {
+    EXPECT_EQ(svgBytes("a\xED\xA0\x80z"), "a\xEF\xBF\xBDz");
+    EXPECT_EQ(svgBytes("\xED\xA0\xBD\xED\xB8\x80"), "\xF0\x9F\x98\x80");  // a pair held as two units
+    EXPECT_EQ(svgBytes("plain é"), "plain é");
+}
+
+TEST(CanvasScene, SelectionEditingAndHandles) {
+    Shape t = shapeAt("t", 100, 500, 100, 40, "text");
+    Shape r = shapeAt("r", 200, 20, 100, 40);
+    r.text = "hello";
+    Connector c = createConnector("t", "r");
+    c.id = "c";
+    c.label = " ";
+    const PagePtr page = pageOf({layerOf({shareObject(t), shareObject(r), shareObject(c)})});
+
+    const CanvasScene plain = buildCanvasScene(*page, {}, "", 2, {});
+    ASSERT_EQ(plain.shapes.size(), 2u);
+    EXPECT_EQ(plain.shapes[0].markup, shapeToSvg(t));  // unselected: exactly what is exported
+    ASSERT_EQ(plain.connectors.size(), 1u);
+    EXPECT_NE(plain.connectors[0].markup.find("<text"), std::string::npos);  // a label of one space is drawn
+    EXPECT_EQ(plain.aids, "");
+
+    const CanvasScene selected = buildCanvasScene(*page, {"t", "c"}, "r", 2, {});
+    EXPECT_NE(selected.shapes[0].markup.find("fill=\"none\" stroke=\"#d9822b\""), std::string::npos);
+    EXPECT_EQ(selected.shapes[1].markup.find("<text"), std::string::npos);  // being edited: no text lines
+    EXPECT_NE(selected.connectors[0].markup.find("stroke=\"#d9822b\""), std::string::npos);
+    EXPECT_EQ(selected.aids, "");  // two objects selected: no handles
+
+    const CanvasScene one = buildCanvasScene(*page, {"r"}, "", 2, {});
+    std::size_t handles = 0;
+    for (std::size_t at = one.aids.find("width=\"3.5\""); at != std::string::npos; at = one.aids.find("width=\"3.5\"", at + 1)) ++handles;
+    EXPECT_EQ(handles, 8u);
+    EXPECT_NE(one.aids.find("stroke-width=\"0.5\""), std::string::npos);
+    EXPECT_EQ(buildCanvasScene(*page, {"c"}, "", 2, {}).aids, "");  // a connector has no handles
+}
+
+TEST(CanvasScene, GridAndAids) {
+    Page p = createPage();
+    p.width = 40;
+    p.height = 20;
+    p.grid.size = 16;
+    EXPECT_EQ(canvasGrid(p), "<path d=\"M 0 0 V 20 M 16 0 V 20 M 32 0 V 20 M 0 0 H 40 M 0 16 H 40\" fill=\"none\" "
+                             "stroke=\"rgba(22,57,122,0.08)\" stroke-width=\"1\" />");
+    p.grid.size = 0;  // spacing 1
+    const std::string fine = canvasGrid(p);
+    EXPECT_EQ(std::count(fine.begin(), fine.end(), 'M'), 41 + 21);
+    p.grid.visible = false;
+    EXPECT_EQ(canvasGrid(p), "");
+
+    EditingAids aids;
+    aids.drawing = Rect{5, 5, 0, 0};
+    aids.guides = {{'x', 200}, {'y', 50}};
+    const std::string out = canvasAids(aids, nullptr, 4);
+    EXPECT_NE(out.find("<rect x=\"5\" y=\"5\" width=\"1\" height=\"1\" fill=\"none\""), std::string::npos);
+    EXPECT_NE(out.find("<line x1=\"200\" y1=\"-2000\" x2=\"200\" y2=\"4000\" stroke=\"#d9822b\" stroke-width=\"0.25\" />"),
+              std::string::npos);
+    EXPECT_NE(out.find("<line x1=\"-2000\" y1=\"50\" x2=\"4000\" y2=\"50\""), std::string::npos);
+}
+
+// The exported SVG is read by real consumers: an XML parser and an SVG renderer.
+TEST(PageToSvg, RealConsumersAcceptIt) {
+    Shape a = shapeAt("a", 0, 0, 140, 64, "cloud");
+    a.text = "Fish & chips <today> \"quoted\" 'single'\nsecond line \xED\xA0\x80";
+    a.rotation = 15;
+    std::vector<ObjectPtr> objects = {shareObject(a)};
+    int i = 0;
+    for (std::string_view kind : SHAPE_KINDS) {
+        Shape s = shapeAt("k" + std::to_string(i), 200.0 * (i % 4), 150.0 * (i / 4) + 100, 140, 64, std::string(kind));
+        objects.push_back(shareObject(s));
+        if (i > 0) {
+            Connector c = createConnector("k" + std::to_string(i - 1), s.id, CONNECTOR_KINDS[i % 3]);
+            c.label = "step <" + std::to_string(i) + ">";
+            c.startArrow = "arrow";
+            objects.push_back(shareObject(c));
+        }
+        ++i;
+    }
+    const PagePtr page = pageOf({layerOf(objects)});
+    const std::string path = ::testing::TempDir() + "tavrin-consumers.svg";
+    std::ofstream(path, std::ios::binary) << svgBytes(pageToSvg(*page));
+    EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0);
+    EXPECT_EQ(std::system(("rsvg-convert -o " + path + ".png " + path).c_str()), 0);
+    std::remove((path + ".png").c_str());
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -9,6 +9,11 @@
 //   doc.json()       pretty JSON text as held (what `tavrin-cli normalize` prints)
 //   doc.saveJson()   pretty JSON text stamped for saving (the document.json of a save)
 //   doc.compactJson()
+//   doc.jsonBytes(), doc.saveJsonBytes()   the same texts as UTF-8 bytes (Uint8Array), ready for
+//                    the ZIP library; crossing the boundary as bytes is several times faster than
+//                    as a string
+//   Pass bytes rather than text where there are bytes: parseDiagramBytes copies a Uint8Array in
+//   one step, where a string is converted character by character.
 //   doc.pageSvg(index, padding, crop)   a page (counted from 0; -1 for the current page) as
 //                    SVG text, the same text `tavrin-cli svg` prints
 //   core.numberText(x)   the one number format of files and SVG
@@ -17,6 +22,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include "app/js_bytes.hpp"
 #include "geometry/page_svg.hpp"
 #include "model/diagram_reader.hpp"
 #include "model/json_writer.hpp"
@@ -36,6 +42,8 @@ public:
     std::string saveJson() const { return documentJson(stampedForSave(*doc_)); }
     std::size_t pageCount() const { return doc_->pages.size(); }
     std::string currentPageId() const { return doc_->currentPageId; }
+    val jsonBytes() const { return bytesToJs(documentJson(*doc_)); }
+    val saveJsonBytes() const { return bytesToJs(documentJson(stampedForSave(*doc_))); }
     std::string pageSvg(int index, double padding, bool crop) const {
         const PagePtr& page = index < 0 || static_cast<std::size_t>(index) >= doc_->pages.size()
                                   ? currentPage(*doc_)
@@ -57,9 +65,9 @@ val toJs(Result<DocumentPtr> r) {
 
 val parseJson(const std::string& text) { return toJs(parseDiagramJson(text)); }
 
-// bytes arrives as a Uint8Array (embind copies typed arrays into std::string).
-val parseBytes(const std::string& bytes, bool fromArchive) {
-    return toJs(parseDiagramBytes(bytes, fromArchive ? ByteOrderMark::Keep : ByteOrderMark::Remove));
+// bytes is a Uint8Array, copied into the module's memory in one step.
+val parseBytes(val bytes, bool fromArchive) {
+    return toJs(parseDiagramBytes(bytesFromJs(bytes), fromArchive ? ByteOrderMark::Keep : ByteOrderMark::Remove));
 }
 
 std::string appVersion() { return std::string(APP_VERSION); }
@@ -73,7 +81,9 @@ EMSCRIPTEN_BINDINGS(tavrin_core) {
         .function("saveJson", &Diagram::saveJson)
         .function("pageCount", &Diagram::pageCount)
         .function("currentPageId", &Diagram::currentPageId)
-        .function("pageSvg", &Diagram::pageSvg);
+        .function("pageSvg", &Diagram::pageSvg)
+        .function("jsonBytes", &Diagram::jsonBytes)
+        .function("saveJsonBytes", &Diagram::saveJsonBytes);
     emscripten::function("parseDiagramJson", &parseJson);
     emscripten::function("parseDiagramBytes", &parseBytes);
     emscripten::function("numberText", &numberText);

@@ -2,19 +2,23 @@
 //
 // On the very text the native benchmarks read (written by tavrin-bench-document), this times
 // Node's JSON.parse, JSON.stringify(value, null, 2) and zlib's raw DEFLATE at level 6, and the
-// WebAssembly core of the real build (parseDiagramJson, parseDiagramBytes, json(), saveJson()).
+// WebAssembly core of the real build (parseDiagramJson, parseDiagramBytes, json(), jsonBytes(),
+// saveJson(); the page passes bytes, which cross the boundary in one copy).
 // With the native results of the same `make bench` run (Google Benchmark's JSON output) it
 // prints the ratios against the core's targets.
 //
 //   node bench/node_json_bench.mjs [--bin DIR] [--wasm DIR] [--native FILE] [--out DIR]
 //                                  [--sizes 1000,10000]
 //
-// Every figure is the median of repeated runs, after warm-up runs that let V8 optimise.
+// Every figure is the median of repeated runs, after warm-up runs that let V8 optimise; the
+// operations are timed in turns (see timeTogether).
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import v8 from 'node:v8';
+import vm from 'node:vm';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
@@ -39,27 +43,41 @@ function options(argv) {
   return o;
 }
 
+// A full garbage collection between timed runs, so each run starts from a clean heap and the
+// garbage one operation leaves is not collected inside the time of the next (the native figures
+// leave freeing out in the same way).
+v8.setFlagsFromString('--expose-gc');
+const collectGarbage = vm.runInNewContext('gc');
+
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   const m = s.length >> 1;
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 };
 
-// Median milliseconds of run(), at least minRuns runs and about minMs of measured time. The
-// value run() returns goes to after(), outside the timing (freeing a core handle, for one).
-function time(run, after = () => {}, { warmup = 3, minRuns = 9, minMs = 1500, maxRuns = 200 } = {}) {
-  for (let i = 0; i < warmup; i++) after(run());
-  const samples = [];
+// Median milliseconds of each operation. The operations take turns, one run each per round
+// (starting one further along every round), so that a busy machine or a garbage collection
+// weighs on all of them alike and their ratios hold even when the absolute figures wander.
+// Each op is { name, run, after }: the value run() returns goes to after(), outside the timing
+// (freeing a core handle, for one).
+function timeTogether(ops, { warmup = 2, minRounds = 9, minMs = 4000, maxRounds = 100 } = {}) {
+  for (const op of ops) for (let i = 0; i < warmup; i++) (op.after ?? (() => {}))(op.run());
+  collectGarbage();
+  const samples = ops.map(() => []);
   let total = 0;
-  while (samples.length < maxRuns && (samples.length < minRuns || total < minMs)) {
-    const t0 = process.hrtime.bigint();
-    const value = run();
-    const ms = Number(process.hrtime.bigint() - t0) / 1e6;
-    after(value);
-    samples.push(ms);
-    total += ms;
+  for (let round = 0; round < maxRounds && (round < minRounds || total < minMs); round++) {
+    for (let k = 0; k < ops.length; k++) {
+      const i = (round + k) % ops.length;
+      const t0 = process.hrtime.bigint();
+      const value = ops[i].run();
+      const ms = Number(process.hrtime.bigint() - t0) / 1e6;
+      (ops[i].after ?? (() => {}))(value);
+      collectGarbage();
+      samples[i].push(ms);
+      total += ms;
+    }
   }
-  return median(samples);
+  return Object.fromEntries(ops.map((op, i) => [op.name, median(samples[i])]));
 }
 
 // Google Benchmark's JSON output: the median of each timed benchmark, in milliseconds, and the
@@ -111,25 +129,30 @@ async function main() {
     const value = JSON.parse(text);
     const r = {};
 
-    r.parse = time(() => JSON.parse(text));
-    r.stringify = time(() => JSON.stringify(value, null, 2));
-    r.deflate = time(() => zlib.deflateRawSync(bytes, { level: 6 }));
-    r.stringifyDeflate = time(() => zlib.deflateRawSync(Buffer.from(JSON.stringify(value, null, 2)), { level: 6 }));
     const deflated = zlib.deflateRawSync(bytes, { level: 6 }).length;
-
-    const free = (res) => res.document.delete();
-    r.wasmReadText = time(() => core.parseDiagramJson(text), free);
-    r.wasmReadBytes = time(() => core.parseDiagramBytes(bytes, false), free);
     const held = core.parseDiagramJson(text);
     if (!held.ok) throw new Error(`the core refused the benchmark document: ${held.message}`);
     const doc = held.document;
-    r.wasmJson = time(() => doc.json());
-    r.wasmSaveJson = time(() => doc.saveJson());
+    const free = (res) => res.document.delete();
     const mtime = new Date(1700000000000);
-    r.pageSave = time(() => zipSync({
-      'document.json': [strToU8(doc.saveJson()), { level: 6, mtime }],
-      mimetype: [strToU8('application/vnd.tavrin.diagram'), { level: 6, mtime }],
-    }));
+    Object.assign(r, timeTogether([
+      { name: 'parse', run: () => JSON.parse(text) },
+      { name: 'stringify', run: () => JSON.stringify(value, null, 2) },
+      { name: 'deflate', run: () => zlib.deflateRawSync(bytes, { level: 6 }) },
+      { name: 'stringifyDeflate', run: () => zlib.deflateRawSync(Buffer.from(JSON.stringify(value, null, 2)), { level: 6 }) },
+      { name: 'wasmReadText', run: () => core.parseDiagramJson(text), after: free },
+      { name: 'wasmReadBytes', run: () => core.parseDiagramBytes(bytes, false), after: free },
+      { name: 'wasmJson', run: () => doc.json() },
+      { name: 'wasmJsonBytes', run: () => doc.jsonBytes() },
+      { name: 'wasmSaveJson', run: () => doc.saveJson() },
+      {
+        name: 'pageSave',
+        run: () => zipSync({
+          'document.json': [doc.saveJsonBytes(), { level: 6, mtime }],
+          mimetype: [strToU8('application/vnd.tavrin.diagram'), { level: 6, mtime }],
+        }),
+      },
+    ]));
     const sameAsStringify = JSON.stringify(value, null, 2) === text;
     const sameFromWasm = doc.json() === text;
     doc.delete();
@@ -155,10 +178,11 @@ async function main() {
       ['read: JSON.parse | parseDiagramJson(text)', fmtMs(r.parse), fmtMs(r.nativeRead), fmtMs(r.wasmReadText)],
       ['read: parseDiagramBytes(bytes)', '', '', fmtMs(r.wasmReadBytes)],
       ['write: JSON.stringify(v, null, 2) | documentJson', fmtMs(r.stringify), fmtMs(r.nativeWrite), fmtMs(r.wasmJson)],
+      ['write: jsonBytes() (UTF-8 bytes out)', '', '', fmtMs(r.wasmJsonBytes)],
       ['write: saveJson()', '', '', fmtMs(r.wasmSaveJson)],
       ['deflateRawSync level 6 of the text', fmtMs(r.deflate), '', ''],
       ['save: stringify + deflate | serializeDiagram', fmtMs(r.stringifyDeflate), fmtMs(r.nativeSave), ''],
-      ['save in the page: saveJson() + fflate zipSync', '', '', fmtMs(r.pageSave)],
+      ['save in the page: saveJsonBytes() + fflate zipSync', '', '', fmtMs(r.pageSave)],
       ['one drag step (move one shape, unrecorded)', '', fmtMs(r.nativeMove), ''],
       ['recorded commit (move one shape + record)', '', fmtMs(r.nativeCommit), ''],
       ['heap of 80 single-shape undo steps', '', r.historyBytes === undefined ? '-' : fmtBytes(r.historyBytes), ''],
@@ -182,7 +206,8 @@ async function main() {
     ['read, WebAssembly (text) / JSON.parse', ...check(ratio(big.wasmReadText, big.parse), 1.5)],
     ['read, WebAssembly (bytes) / JSON.parse', ...check(ratio(big.wasmReadBytes, big.parse), 1.5)],
     ['JSON text, native / JSON.stringify', ...check(ratio(big.nativeWrite, big.stringify), 1.0)],
-    ['JSON text, WebAssembly / JSON.stringify', ...check(ratio(big.wasmJson, big.stringify), 1.5)],
+    ['JSON text, WebAssembly (string out) / JSON.stringify', ...check(ratio(big.wasmJson, big.stringify), 1.5)],
+    ['JSON text, WebAssembly (bytes out) / JSON.stringify', ...check(ratio(big.wasmJsonBytes, big.stringify), 1.5)],
     ['whole save, native / (stringify + deflate)', ...check(ratio(big.nativeSave, big.stringifyDeflate), 1.2)],
     ['recorded commit, native', ...check(big.nativeCommit, 1, 'ms', true)],
     ['80 undo steps / one more document copy (heap)', ...check(ratio(big.historyBytes, big.copyBytes), 1.0, 'x', true)],

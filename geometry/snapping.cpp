@@ -60,11 +60,21 @@ SnapResult snapMove(const std::vector<const Shape*>& moving, const std::vector<c
     const double vertical[3] = {d.x, d.x + d.w / 2, d.x + d.w};
     const double horizontal[3] = {d.y, d.y + d.h / 2, d.y + d.h};
     std::optional<Candidate> bestX, bestY;
+    // A shape whose extent along an axis stays well over the threshold away from the moving
+    // box's extent has no line near any of the box's lines on that axis; skipping it changes
+    // nothing and spares the nine comparisons on pages of thousands of shapes.
+    const auto near = [](double a0, double a1, double b0, double b1) {
+        return !(b0 > a1 + kGuideThreshold + 1 || b1 < a0 - kGuideThreshold - 1);
+    };
     for (const Shape* o : others) {
-        const double ov[3] = {o->x, o->x + o->w / 2, o->x + o->w};
-        const double oh[3] = {o->y, o->y + o->h / 2, o->y + o->h};
-        consider(bestX, vertical, ov);
-        consider(bestY, horizontal, oh);
+        if (near(d.x, d.x + d.w, o->x, o->x + o->w)) {
+            const double ov[3] = {o->x, o->x + o->w / 2, o->x + o->w};
+            consider(bestX, vertical, ov);
+        }
+        if (near(d.y, d.y + d.h, o->y, o->y + o->h)) {
+            const double oh[3] = {o->y, o->y + o->h / 2, o->y + o->h};
+            consider(bestY, horizontal, oh);
+        }
     }
     if (bestX) {
         r.x += bestX->delta;

@@ -340,7 +340,9 @@ Result<DocumentPtr> parseDiagramJson(std::string_view text) {
 
 Result<DocumentPtr> parseDiagramBytes(std::string_view bytes, ByteOrderMark bom) {
     if (bytes.size() > kMaxDocumentTextBytes) return Result<DocumentPtr>::failure(std::string(kTooLarge));
-    return parseDiagramJson(decodeUtf8(bytes, bom));
+    if (bom == ByteOrderMark::Remove && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (isValidUtf8(bytes)) return parseDiagramJson(bytes);  // nothing to replace: read in place
+    return parseDiagramJson(decodeUtf8(bytes, ByteOrderMark::Keep));
 }
 
 }  // namespace tavrin

@@ -77,6 +77,7 @@ public:
         return PersistentVector(std::move(idx), size_ + 1);
     }
 
+    // Walks chunk by chunk, so stepping costs a pointer increment rather than an index lookup.
     class const_iterator {
     public:
         using value_type = T;
@@ -85,19 +86,34 @@ public:
         using pointer = const T*;
         using iterator_category = std::forward_iterator_tag;
         const_iterator() = default;
-        const_iterator(const PersistentVector* v, std::size_t i) : v_(v), i_(i) {}
-        const T& operator*() const { return (*v_)[i_]; }
-        const T* operator->() const { return &(*v_)[i_]; }
-        const_iterator& operator++() { ++i_; return *this; }
-        const_iterator operator++(int) { auto c = *this; ++i_; return c; }
-        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
-        bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+        const_iterator(const ChunkPtr* chunk, std::size_t remaining) : chunk_(chunk), remaining_(remaining) {
+            if (remaining_ > 0) enter();
+        }
+        const T& operator*() const { return *at_; }
+        const T* operator->() const { return at_; }
+        const_iterator& operator++() {
+            --remaining_;
+            if (++at_ == end_ && remaining_ > 0) {
+                ++chunk_;
+                enter();
+            }
+            return *this;
+        }
+        const_iterator operator++(int) { auto c = *this; ++*this; return c; }
+        bool operator==(const const_iterator& o) const { return remaining_ == o.remaining_; }
+        bool operator!=(const const_iterator& o) const { return remaining_ != o.remaining_; }
     private:
-        const PersistentVector* v_ = nullptr;
-        std::size_t i_ = 0;
+        void enter() {
+            at_ = (*chunk_)->data();
+            end_ = at_ + (*chunk_)->size();
+        }
+        const ChunkPtr* chunk_ = nullptr;
+        const T* at_ = nullptr;
+        const T* end_ = nullptr;
+        std::size_t remaining_ = 0;
     };
-    const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, size_}; }
+    const_iterator begin() const { return {index_ ? index_->data() : nullptr, size_}; }
+    const_iterator end() const { return {nullptr, 0}; }
 
     // Collects elements one by one and seals them into a vector; for building whole lists
     // (reading a file, filtering) without a copy per element.

@@ -13,8 +13,4 @@ const ConnectorStyle& DEFAULT_CONNECTOR_STYLE() {
     return s;
 }
 
-const std::string& objectId(const DiagramObject& o) noexcept {
-    return std::visit([](const auto& r) -> const std::string& { return r.id; }, o);
-}
-
 }  // namespace tavrin

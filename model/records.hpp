@@ -92,7 +92,16 @@ using ObjectList = PersistentVector<ObjectPtr>;
 inline const Shape* asShape(const DiagramObject& o) noexcept { return std::get_if<Shape>(&o); }
 inline const Connector* asConnector(const DiagramObject& o) noexcept { return std::get_if<Connector>(&o); }
 inline bool isShape(const DiagramObject& o) noexcept { return o.index() == 0; }
-const std::string& objectId(const DiagramObject& o) noexcept;
+inline const std::string& objectId(const DiagramObject& o) noexcept {
+    return o.index() == 0 ? std::get_if<Shape>(&o)->id : std::get_if<Connector>(&o)->id;
+}
+
+// Id equality for scans over whole pages. Ids of one document mostly share their length and
+// prefix and differ in their random tail, so the last character settles most comparisons
+// before any call to memcmp.
+inline bool sameId(const std::string& a, const std::string& b) noexcept {
+    return a.size() == b.size() && (a.empty() || a.back() == b.back()) && a == b;
+}
 
 struct Layer {
     std::string id;

@@ -10,21 +10,24 @@ namespace {
 // Few objects are searched directly: a drag replaces one shape on pages of thousands.
 class ReplacementLookup {
 public:
-    explicit ReplacementLookup(const std::vector<ObjectPtr>& objects) : objects_(objects) {
-        if (objects.size() > 8)
+    explicit ReplacementLookup(const std::vector<ObjectPtr>& objects) {
+        if (objects.size() > 8) {
             for (const ObjectPtr& o : objects) byId_[objectId(*o)] = o;
+        } else {
+            for (auto it = objects.rbegin(); it != objects.rend(); ++it) few_.emplace_back(&objectId(**it), &*it);
+        }
     }
     const ObjectPtr* find(const std::string& id) const {
-        if (objects_.size() > 8) {
+        if (few_.empty()) {
             auto it = byId_.find(id);
             return it == byId_.end() ? nullptr : &it->second;
         }
-        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
-            if (objectId(**it) == id) return &*it;
+        for (const auto& [candidate, object] : few_)
+            if (sameId(*candidate, id)) return object;
         return nullptr;
     }
 private:
-    const std::vector<ObjectPtr>& objects_;
+    std::vector<std::pair<const std::string*, const ObjectPtr*>> few_;  // latest first
     std::unordered_map<std::string_view, ObjectPtr> byId_;
 };
 
@@ -35,11 +38,13 @@ PagePtr replaceMatching(const PagePtr& page, const std::vector<ObjectPtr>& objec
     bool changed = false;
     for (LayerPtr& layer : layers) {
         std::vector<std::pair<std::size_t, ObjectPtr>> changes;
-        for (std::size_t i = 0; i < layer->objects.size(); ++i) {
-            const ObjectPtr& current = layer->objects[i];
-            if (shapesOnly && !isShape(*current)) continue;
-            const ObjectPtr* replacement = lookup.find(objectId(*current));
-            if (replacement && *replacement != current) changes.emplace_back(i, *replacement);
+        std::size_t i = 0;
+        for (const ObjectPtr& current : layer->objects) {
+            if (!shapesOnly || isShape(*current)) {
+                const ObjectPtr* replacement = lookup.find(objectId(*current));
+                if (replacement && *replacement != current) changes.emplace_back(i, *replacement);
+            }
+            ++i;
         }
         if (changes.empty()) continue;
         Layer next = *layer;
@@ -76,6 +81,34 @@ PagePtr replaceObjects(const PagePtr& page, const std::vector<ObjectPtr>& object
 
 PagePtr replaceShapes(const PagePtr& page, const std::vector<ObjectPtr>& shapes) {
     return replaceMatching(page, shapes, true);
+}
+
+PagePtr replaceShapesAt(const PagePtr& page, const std::vector<std::pair<ObjectLocation, ObjectPtr>>& shapes) {
+    std::vector<std::vector<std::pair<std::size_t, ObjectPtr>>> byLayer(page->layers.size());
+    for (const auto& [at, shape] : shapes) {
+        const bool holds = at.layer < page->layers.size() && at.index < page->layers[at.layer]->objects.size() &&
+                           isShape(*page->layers[at.layer]->objects[at.index]) &&
+                           objectId(*page->layers[at.layer]->objects[at.index]) == objectId(*shape);
+        if (!holds) {
+            std::vector<ObjectPtr> plain;
+            for (const auto& entry : shapes) plain.push_back(entry.second);
+            return replaceShapes(page, plain);
+        }
+        if (page->layers[at.layer]->objects[at.index] != shape) byLayer[at.layer].emplace_back(at.index, shape);
+    }
+    bool changed = false;
+    std::vector<LayerPtr> layers = page->layers;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (byLayer[i].empty()) continue;
+        Layer next = *layers[i];
+        next.objects = next.objects.withReplacements(byLayer[i]);
+        layers[i] = share(std::move(next));
+        changed = true;
+    }
+    if (!changed) return page;
+    Page next = *page;
+    next.layers = std::move(layers);
+    return share(std::move(next));
 }
 
 PagePtr addObject(const PagePtr& page, const ObjectPtr& object, const std::optional<std::string>& layerId) {

@@ -24,6 +24,18 @@ PagePtr replaceObjects(const PagePtr& page, const std::vector<ObjectPtr>& object
 // The same, but only objects that are shapes on the page are replaced.
 PagePtr replaceShapes(const PagePtr& page, const std::vector<ObjectPtr>& shapes);
 
+// Where an object sits on a page: the index of its layer and its index within the layer.
+struct ObjectLocation {
+    std::size_t layer = 0;
+    std::size_t index = 0;
+};
+
+// replaceShapes for a caller that knows where each shape sits and that no other object shares
+// its id (a drag locates its shapes once, at the press): the same result without scanning the
+// page. A location that does not hold a shape with the replacement's id falls back to
+// replaceShapes for the whole call.
+PagePtr replaceShapesAt(const PagePtr& page, const std::vector<std::pair<ObjectLocation, ObjectPtr>>& shapes);
+
 // Appends object at the top of the layer named by layerId, or, without one, of the first layer
 // that is both unlocked and visible (the first layer when none is). An unknown layer id adds
 // nothing.

@@ -1,5 +1,8 @@
 #include "model/utf8_decode.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tavrin {
 namespace {
 
@@ -38,7 +41,30 @@ std::size_t validSequence(std::string_view b, std::size_t i, std::size_t& skip) 
     return 0;
 }
 
+// Bytes from i that are all ASCII, eight at a time while the text is plain.
+std::size_t skipAscii(std::string_view b, std::size_t i) {
+    while (i + 8 <= b.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, b.data() + i, 8);
+        if (word & 0x8080808080808080ull) break;
+        i += 8;
+    }
+    while (i < b.size() && static_cast<unsigned char>(b[i]) < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
+
+bool isValidUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while ((i = skipAscii(bytes, i)) < bytes.size()) {
+        std::size_t skip = 0;
+        const std::size_t len = validSequence(bytes, i, skip);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
 
 std::string decodeUtf8(std::string_view bytes, ByteOrderMark bom) {
     if (bom == ByteOrderMark::Remove && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
@@ -46,11 +72,7 @@ std::string decodeUtf8(std::string_view bytes, ByteOrderMark bom) {
     out.reserve(bytes.size());
     std::size_t run = 0;
     std::size_t i = 0;
-    while (i < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
+    while ((i = skipAscii(bytes, i)) < bytes.size()) {
         std::size_t skip = 0;
         const std::size_t len = validSequence(bytes, i, skip);
         if (len > 0) {

@@ -11,4 +11,8 @@ enum class ByteOrderMark { Remove, Keep };
 
 std::string decodeUtf8(std::string_view bytes, ByteOrderMark bom);
 
+// True when bytes are valid UTF-8 already, so that decoding would change nothing (apart from a
+// byte order mark); most files are, and can then be read without a copy.
+bool isValidUtf8(std::string_view bytes);
+
 }  // namespace tavrin

@@ -1,0 +1,267 @@
+// The editor as the page drives it, in the same module as core_bindings.cpp.
+//
+// For the page's authors:
+//   const editor = new core.Editor(storedZoom);          // delete() it with the window
+//   Input, one call per event, screen points relative to the canvas element (CSS pixels):
+//     editor.pointerDown(x, y, button, shift)   editor.pointerMove(x, y)
+//     editor.pointerUp(x, y, shift)   (pointer cancel too)   editor.doubleClick(x, y)
+//     editor.wheel(x, y, deltaX, deltaY, ctrlOrMeta)
+//     editor.keyDown({key, ctrl, meta, shift, alt, targetIsTextField}, repeat, hostPresent)
+//     editor.keyUp(key)
+//     editor.runCommand(menuId)     editor.contextMenuChoice(entryId)
+//     editor.editText(text)         editor.endEditing()
+//     editor.setTool(name)          editor.setShapeKind(kind)
+//     editor.setViewport(width, height)   editor.showPage(pageId)
+//     editor.newDocument()          editor.openJson(text, fileName, filePath | null)
+//     editor.openBytes(bytes, fromArchive, fileName, filePath | null)   a file's bytes (plain JSON,
+//                    or the document.json of an archive with fromArchive true): faster than text
+//     editor.markSaved(fileName, filePath | null)
+//   Each input call returns a report:
+//     { pageAction, suppressDefault, document, pageChanged, orderChanged, objects: [ids],
+//       selection, view, tool, dirty, editing, guides, aids, history }
+//   pageAction names a command the page runs itself (file-save, file-open, ...); when
+//   suppressDefault is true the page calls event.preventDefault(). After pageChanged or
+//   orderChanged redraw from editor.scene(); otherwise replace the elements of
+//   editor.fragments(report.objects) (an empty markup removes the element), and when aids is
+//   true put editor.aids() on top.
+//   editor.state(): { tool, shapeKind, connectorKind, activeStencil, zoom, pan: {x, y}, dirty,
+//     fileName, filePath, selection, editingId, currentPageId, canUndo, canRedo, pendingSource,
+//     spaceMode, gesture }
+//   editor.contextMenu(): [{ id, label, hint, enabled }] ("" id: a separator)
+//   core.contextMenuPosition(x, y, menuWidth, menuHeight, windowWidth, windowHeight): {x, y}
+//   editor.documentJson() / editor.saveJson(): the pretty JSON text as held / stamped for saving;
+//   editor.saveJsonBytes(): the latter as UTF-8 bytes, ready for the ZIP library.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include "app/js_bytes.hpp"
+#include "editor/context_menu.hpp"
+#include "editor/editor.hpp"
+#include "model/constructors.hpp"
+#include "model/diagram_reader.hpp"
+#include "model/json_writer.hpp"
+#include "model/queries.hpp"
+
+namespace {
+
+using namespace tavrin;
+using emscripten::val;
+
+val strings(const std::vector<std::string>& list) {
+    val out = val::array();
+    for (std::size_t i = 0; i < list.size(); ++i) out.set(i, list[i]);
+    return out;
+}
+
+val optionalText(const std::optional<std::string>& v) { return v ? val(*v) : val::null(); }
+
+val report(const ChangeReport& r) {
+    val o = val::object();
+    o.set("pageAction", r.pageAction);
+    o.set("suppressDefault", r.suppressDefault);
+    o.set("document", r.document);
+    o.set("pageChanged", r.pageChanged);
+    o.set("orderChanged", r.orderChanged);
+    o.set("objects", strings(r.objects));
+    o.set("selection", r.selection);
+    o.set("view", r.view);
+    o.set("tool", r.tool);
+    o.set("dirty", r.dirty);
+    o.set("editing", r.editing);
+    o.set("guides", r.guides);
+    o.set("aids", r.aids);
+    o.set("history", r.history);
+    return o;
+}
+
+val fragmentList(const std::vector<CanvasFragment>& list) {
+    val out = val::array();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        val f = val::object();
+        f.set("id", list[i].id);
+        f.set("markup", list[i].markup);
+        out.set(i, f);
+    }
+    return out;
+}
+
+std::string gestureName(const Gesture& g) {
+    switch (g.index()) {
+        case 1: return "pan";
+        case 2: return "draw";
+        case 3: return "connect";
+        case 4: return "resize";
+        case 5: return "move";
+        case 6: return "rubber";
+        default: return "";
+    }
+}
+
+class JsEditor {
+public:
+    explicit JsEditor(double zoom) : editor_(zoom) {}
+
+    val pointerDown(double x, double y, int button, bool shift) { return report(editor_.pointerDown({x, y}, button, shift)); }
+    val pointerMove(double x, double y) { return report(editor_.pointerMove({x, y})); }
+    val pointerUp(double x, double y, bool shift) { return report(editor_.pointerUp({x, y}, shift)); }
+    val doubleClick(double x, double y) { return report(editor_.doubleClick({x, y})); }
+    val wheel(double x, double y, double dx, double dy, bool ctrlOrMeta) {
+        return report(editor_.wheel({x, y}, dx, dy, ctrlOrMeta));
+    }
+    val keyDown(val e, bool repeat, bool hostPresent) {
+        KeyEvent k;
+        k.key = e["key"].as<std::string>();
+        k.ctrl = e["ctrl"].as<bool>();
+        k.meta = e["meta"].as<bool>();
+        k.shift = e["shift"].as<bool>();
+        k.alt = e["alt"].as<bool>();
+        k.targetIsTextField = e["targetIsTextField"].as<bool>();
+        return report(editor_.keyDown(k, repeat, hostPresent));
+    }
+    val keyUp(const std::string& key) { return report(editor_.keyUp(key)); }
+    val runCommand(const std::string& id) { return report(editor_.runCommand(id)); }
+    val contextMenuChoice(const std::string& id) { return report(editor_.contextMenuChoice(id)); }
+    val editText(const std::string& text) { return report(editor_.editText(text)); }
+    val endEditing() { return report(editor_.endEditing()); }
+    val setTool(const std::string& name) {
+        const std::optional<Tool> tool = toolFromName(name);
+        return report(tool ? editor_.setTool(*tool) : ChangeReport{});
+    }
+    val setShapeKind(const std::string& kind) { return report(editor_.setShapeKind(kind)); }
+    val setViewport(double w, double h) { return report(editor_.setViewport(w, h)); }
+    val showPage(const std::string& id) { return report(editor_.showPage(id)); }
+    val newDocument() { return report(editor_.startDocument(share(createDocument()), std::string(kUntitledName), std::nullopt)); }
+    // Opens a document from its JSON text or a file's bytes; a refusal leaves the open document
+    // untouched.
+    val openJson(const std::string& text, const std::string& fileName, val filePath) {
+        return open(parseDiagramJson(text), fileName, filePath);
+    }
+    val openBytes(val bytes, bool fromArchive, const std::string& fileName, val filePath) {
+        return open(parseDiagramBytes(bytesFromJs(bytes), fromArchive ? ByteOrderMark::Keep : ByteOrderMark::Remove),
+                    fileName, filePath);
+    }
+    val open(Result<DocumentPtr> read, const std::string& fileName, val filePath) {
+        val out = val::object();
+        out.set("ok", read.ok());
+        if (!read.ok()) {
+            out.set("message", read.message());
+            return out;
+        }
+        std::optional<std::string> path;
+        if (filePath.isString()) path = filePath.as<std::string>();
+        out.set("report", report(editor_.startDocument(std::move(read).value(), fileName, path)));
+        return out;
+    }
+    val markSaved(const std::string& fileName, val filePath) {
+        std::optional<std::string> path;
+        if (filePath.isString()) path = filePath.as<std::string>();
+        return report(editor_.markSaved(fileName, path));
+    }
+
+    val state() const {
+        const EditorState& s = editor_.state();
+        val o = val::object();
+        o.set("tool", std::string(toolName(s.tool)));
+        o.set("shapeKind", s.shapeKind);
+        o.set("connectorKind", s.connectorKind);
+        o.set("activeStencil", optionalText(s.activeStencil));
+        o.set("zoom", s.zoom);
+        val pan = val::object();
+        pan.set("x", s.pan.x);
+        pan.set("y", s.pan.y);
+        o.set("pan", pan);
+        o.set("dirty", s.dirty);
+        o.set("fileName", s.fileName);
+        o.set("filePath", optionalText(s.filePath));
+        o.set("selection", strings(s.selection));
+        o.set("editingId", optionalText(s.editingId));
+        o.set("currentPageId", currentPage(*s.document)->id);
+        o.set("canUndo", s.history.undoCount() > 0);
+        o.set("canRedo", s.history.redoCount() > 0);
+        o.set("pendingSource", optionalText(s.pendingSource));
+        o.set("spaceMode", s.spaceMode);
+        o.set("gesture", gestureName(s.gesture));
+        return o;
+    }
+
+    val scene() const {
+        const CanvasScene sc = editor_.scene();
+        val o = val::object();
+        o.set("paper", sc.paper);
+        o.set("grid", sc.grid);
+        o.set("connectors", fragmentList(sc.connectors));
+        o.set("shapes", fragmentList(sc.shapes));
+        o.set("aids", sc.aids);
+        return o;
+    }
+    val fragments(val ids) const {
+        std::vector<std::string> list;
+        const unsigned n = ids["length"].as<unsigned>();
+        for (unsigned i = 0; i < n; ++i) list.push_back(ids[i].as<std::string>());
+        return fragmentList(editor_.fragments(list));
+    }
+    std::string aids() const { return editor_.aids(); }
+    val contextMenu() const {
+        val out = val::array();
+        std::size_t i = 0;
+        for (const ContextMenuEntry& e : contextMenuEntries(editor_.state().selection.size())) {
+            val entry = val::object();
+            entry.set("id", std::string(e.id));
+            entry.set("label", std::string(e.label));
+            entry.set("hint", std::string(e.hint));
+            entry.set("enabled", e.enabled);
+            out.set(i++, entry);
+        }
+        return out;
+    }
+    std::string documentJson() const { return tavrin::documentJson(*editor_.state().document); }
+    std::string saveJson() const { return tavrin::documentJson(stampedForSave(*editor_.state().document)); }
+    val saveJsonBytes() const { return bytesToJs(tavrin::documentJson(stampedForSave(*editor_.state().document))); }
+
+private:
+    Editor editor_;
+};
+
+val menuPosition(double x, double y, double w, double h, double windowW, double windowH) {
+    const Point p = contextMenuPosition({x, y}, w, h, windowW, windowH);
+    val o = val::object();
+    o.set("x", p.x);
+    o.set("y", p.y);
+    return o;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(tavrin_editor) {
+    emscripten::class_<JsEditor>("Editor")
+        .constructor<double>()
+        .function("pointerDown", &JsEditor::pointerDown)
+        .function("pointerMove", &JsEditor::pointerMove)
+        .function("pointerUp", &JsEditor::pointerUp)
+        .function("doubleClick", &JsEditor::doubleClick)
+        .function("wheel", &JsEditor::wheel)
+        .function("keyDown", &JsEditor::keyDown)
+        .function("keyUp", &JsEditor::keyUp)
+        .function("runCommand", &JsEditor::runCommand)
+        .function("contextMenuChoice", &JsEditor::contextMenuChoice)
+        .function("editText", &JsEditor::editText)
+        .function("endEditing", &JsEditor::endEditing)
+        .function("setTool", &JsEditor::setTool)
+        .function("setShapeKind", &JsEditor::setShapeKind)
+        .function("setViewport", &JsEditor::setViewport)
+        .function("showPage", &JsEditor::showPage)
+        .function("newDocument", &JsEditor::newDocument)
+        .function("openJson", &JsEditor::openJson)
+        .function("openBytes", &JsEditor::openBytes)
+        .function("markSaved", &JsEditor::markSaved)
+        .function("state", &JsEditor::state)
+        .function("scene", &JsEditor::scene)
+        .function("fragments", &JsEditor::fragments)
+        .function("aids", &JsEditor::aids)
+        .function("contextMenu", &JsEditor::contextMenu)
+        .function("documentJson", &JsEditor::documentJson)
+        .function("saveJson", &JsEditor::saveJson)
+        .function("saveJsonBytes", &JsEditor::saveJsonBytes);
+    emscripten::function("contextMenuPosition", &menuPosition);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The editor as the page drives it: one call per input event or command, each answering with
+// what changed. The page forwards input and draws; every rule lives here or below.
+//
+// Screen points are relative to the canvas element's top-left corner, in CSS pixels.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "editor/change_report.hpp"
+#include "editor/editor_state.hpp"
+#include "editor/shortcuts.hpp"
+#include "geometry/canvas_scene.hpp"
+
+namespace tavrin {
+
+class Editor {
+public:
+    explicit Editor(double zoom = 1);
+
+    const EditorState& state() const noexcept { return s_; }
+
+    ChangeReport pointerDown(Point screen, int button, bool shift);
+    ChangeReport pointerMove(Point screen);
+    ChangeReport pointerUp(Point screen, bool shift);  // pointer cancel too
+    ChangeReport doubleClick(Point screen);
+    ChangeReport wheel(Point screen, double deltaX, double deltaY, bool ctrlOrMeta);
+    // repeat: an auto-repeated key-down. hostPresent: running inside the desktop host.
+    ChangeReport keyDown(const KeyEvent& e, bool repeat, bool hostPresent);
+    ChangeReport keyUp(std::string_view key);
+
+    // A menu item id (the host's app-menu, the toolbar, the right-click menu's commands).
+    ChangeReport runCommand(std::string_view id);
+    // An entry of the right-click menu by its entry id; disabled entries do nothing.
+    ChangeReport contextMenuChoice(std::string_view entryId);
+
+    ChangeReport editText(const std::string& text);
+    ChangeReport endEditing();
+    ChangeReport setTool(Tool tool);
+    ChangeReport setShapeKind(std::string_view kind);
+    ChangeReport setViewport(double width, double height);
+    ChangeReport showPage(const std::string& pageId);
+    // New, open, a template: the document replaces the current one and the history is cleared.
+    ChangeReport startDocument(const DocumentPtr& doc, std::string fileName, std::optional<std::string> filePath);
+    // After a save: the file's name and path, and the document no longer unsaved.
+    ChangeReport markSaved(std::string fileName, std::optional<std::string> filePath);
+
+    // Drawing: the whole scene; the fragments of the given objects (an empty markup for an id
+    // that is gone or not drawn); the editing aids.
+    CanvasScene scene() const;
+    std::vector<CanvasFragment> fragments(const std::vector<std::string>& ids) const;
+    std::string aids() const;
+
+private:
+    template <class F>
+    ChangeReport track(F&& apply);
+
+    EditorState s_;
+    mutable PageIndex index_;  // a cache over the shown page; it changes no answer
+};
+
+}  // namespace tavrin

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/constructors.hpp"
+#include "model/ids.hpp"
 #include "model/json_writer.hpp"
 
 namespace tavrin::bench {
@@ -34,14 +35,6 @@ private:
 
 constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
-std::string base36(std::uint64_t n) {
-    std::string out;
-    do {
-        out.insert(out.begin(), kDigits[n % 36]);
-        n /= 36;
-    } while (n != 0);
-    return out;
-}
 
 // Ids shaped like newId's (prefix, counter, six random characters), but reproducible.
 class IdMaker {

@@ -15,15 +15,8 @@ Rect svgViewBox(const Page& page, const SvgOptions& options) {
     const double p = options.padding;
     const std::vector<const Shape*> visible = pageShapes(page, true);
     if (options.cropToContent && !visible.empty()) {
-        double minX = visible[0]->x, minY = visible[0]->y;
-        double maxX = visible[0]->x + visible[0]->w, maxY = visible[0]->y + visible[0]->h;
-        for (const Shape* s : visible) {
-            minX = std::min(minX, s->x);
-            minY = std::min(minY, s->y);
-            maxX = std::max(maxX, s->x + s->w);
-            maxY = std::max(maxY, s->y + s->h);
-        }
-        return {minX - p, minY - p, (maxX - minX) + 2 * p, (maxY - minY) + 2 * p};
+        const Extent e = shapesExtent(visible);
+        return {e.minX - p, e.minY - p, (e.maxX - e.minX) + 2 * p, (e.maxY - e.minY) + 2 * p};
     }
     const Rect b = contentBounds(page, p);
     const double x = std::min(0.0, b.x);

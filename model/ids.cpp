@@ -8,6 +8,8 @@ namespace {
 
 constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
+}  // namespace
+
 std::string base36(std::uint64_t n) {
     std::string out;
     do {
@@ -16,8 +18,6 @@ std::string base36(std::uint64_t n) {
     } while (n != 0);
     return out;
 }
-
-}  // namespace
 
 std::string newId(std::string_view prefix) {
     // One counter and one generator per run; the editor is single-threaded, so no locking.

@@ -53,9 +53,7 @@ Point shapeCenter(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 Point shapeCenter(const Shape& s) { return shapeCenter(shapeRect(s)); }
 Rect shapeRect(const Shape& s) { return {s.x, s.y, s.w, s.h}; }
 
-Rect contentBounds(const Page& page, double margin) {
-    const std::vector<const Shape*> shapes = pageShapes(page, true);
-    if (shapes.empty()) return {0, 0, page.width, page.height};
+Extent shapesExtent(const std::vector<const Shape*>& shapes) {
     double minX = shapes[0]->x, minY = shapes[0]->y;
     double maxX = shapes[0]->x + shapes[0]->w, maxY = shapes[0]->y + shapes[0]->h;
     for (const Shape* s : shapes) {
@@ -64,9 +62,16 @@ Rect contentBounds(const Page& page, double margin) {
         maxX = std::max(maxX, s->x + s->w);
         maxY = std::max(maxY, s->y + s->h);
     }
-    const double x = minX - margin;
-    const double y = minY - margin;
-    return {x, y, std::max(page.width, maxX + margin) - x, std::max(page.height, maxY + margin) - y};
+    return {minX, minY, maxX, maxY};
+}
+
+Rect contentBounds(const Page& page, double margin) {
+    const std::vector<const Shape*> shapes = pageShapes(page, true);
+    if (shapes.empty()) return {0, 0, page.width, page.height};
+    const Extent e = shapesExtent(shapes);
+    const double x = e.minX - margin;
+    const double y = e.minY - margin;
+    return {x, y, std::max(page.width, e.maxX + margin) - x, std::max(page.height, e.maxY + margin) - y};
 }
 
 }  // namespace tavrin

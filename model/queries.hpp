@@ -22,6 +22,13 @@ Point shapeCenter(const Rect& r);
 Point shapeCenter(const Shape& s);
 Rect shapeRect(const Shape& s);
 
+// The edges of the smallest box holding every shape's rectangle, as edges rather than a Rect so
+// that callers compute with the very values (maxX, not minX + width); shapes must not be empty.
+struct Extent {
+    double minX, minY, maxX, maxY;
+};
+Extent shapesExtent(const std::vector<const Shape*>& shapes);
+
 // The visible shapes' extent grown by margin on every side, whose right and bottom edges reach
 // at least the page's; the page rectangle itself when nothing visible is on it.
 Rect contentBounds(const Page& page, double margin = 40);

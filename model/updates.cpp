@@ -1,10 +1,29 @@
 #include "model/updates.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
 namespace tavrin {
 namespace {
+
+// The page with some layers' object lists replaced (a null entry keeps that layer); the page
+// itself when none is.
+PagePtr withLayerObjects(const PagePtr& page, std::vector<std::optional<ObjectList>> objects) {
+    bool changed = false;
+    std::vector<LayerPtr> layers = page->layers;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (!objects[i]) continue;
+        Layer next = *layers[i];
+        next.objects = std::move(*objects[i]);
+        layers[i] = share(std::move(next));
+        changed = true;
+    }
+    if (!changed) return page;
+    Page next = *page;
+    next.layers = std::move(layers);
+    return share(std::move(next));
+}
 
 // Finds the replacement for an id among the given objects; the last one with that id wins.
 // Few objects are searched directly: a drag replaces one shape on pages of thousands.
@@ -34,28 +53,21 @@ private:
 PagePtr replaceMatching(const PagePtr& page, const std::vector<ObjectPtr>& objects, bool shapesOnly) {
     if (objects.empty()) return page;
     const ReplacementLookup lookup(objects);
-    std::vector<LayerPtr> layers = page->layers;
-    bool changed = false;
-    for (LayerPtr& layer : layers) {
+    std::vector<std::optional<ObjectList>> lists(page->layers.size());
+    for (std::size_t l = 0; l < page->layers.size(); ++l) {
+        const ObjectList& current = page->layers[l]->objects;
         std::vector<std::pair<std::size_t, ObjectPtr>> changes;
         std::size_t i = 0;
-        for (const ObjectPtr& current : layer->objects) {
-            if (!shapesOnly || isShape(*current)) {
-                const ObjectPtr* replacement = lookup.find(objectId(*current));
-                if (replacement && *replacement != current) changes.emplace_back(i, *replacement);
+        for (const ObjectPtr& o : current) {
+            if (!shapesOnly || isShape(*o)) {
+                const ObjectPtr* replacement = lookup.find(objectId(*o));
+                if (replacement && *replacement != o) changes.emplace_back(i, *replacement);
             }
             ++i;
         }
-        if (changes.empty()) continue;
-        Layer next = *layer;
-        next.objects = layer->objects.withReplacements(changes);
-        layer = share(std::move(next));
-        changed = true;
+        if (!changes.empty()) lists[l] = current.withReplacements(changes);
     }
-    if (!changed) return page;
-    Page next = *page;
-    next.layers = std::move(layers);
-    return share(std::move(next));
+    return withLayerObjects(page, std::move(lists));
 }
 
 }  // namespace
@@ -96,19 +108,10 @@ PagePtr replaceShapesAt(const PagePtr& page, const std::vector<std::pair<ObjectL
         }
         if (page->layers[at.layer]->objects[at.index] != shape) byLayer[at.layer].emplace_back(at.index, shape);
     }
-    bool changed = false;
-    std::vector<LayerPtr> layers = page->layers;
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (byLayer[i].empty()) continue;
-        Layer next = *layers[i];
-        next.objects = next.objects.withReplacements(byLayer[i]);
-        layers[i] = share(std::move(next));
-        changed = true;
-    }
-    if (!changed) return page;
-    Page next = *page;
-    next.layers = std::move(layers);
-    return share(std::move(next));
+    std::vector<std::optional<ObjectList>> lists(page->layers.size());
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        if (!byLayer[i].empty()) lists[i] = page->layers[i]->objects.withReplacements(byLayer[i]);
+    return withLayerObjects(page, std::move(lists));
 }
 
 PagePtr addObject(const PagePtr& page, const ObjectPtr& object, const std::optional<std::string>& layerId) {
@@ -143,25 +146,16 @@ PagePtr deleteObjects(const PagePtr& page, const IdSet& ids) {
         const Connector* c = asConnector(o);
         return c && (ids.count(c->from.shapeId) || ids.count(c->to.shapeId));
     };
-    std::vector<LayerPtr> layers = page->layers;
-    bool changed = false;
-    for (LayerPtr& layer : layers) {
-        bool any = false;
-        for (const ObjectPtr& o : layer->objects)
-            if (doomed(*o)) { any = true; break; }
-        if (!any) continue;
+    std::vector<std::optional<ObjectList>> lists(page->layers.size());
+    for (std::size_t l = 0; l < page->layers.size(); ++l) {
+        const ObjectList& current = page->layers[l]->objects;
+        if (std::none_of(current.begin(), current.end(), [&](const ObjectPtr& o) { return doomed(*o); })) continue;
         ObjectList::Builder kept;
-        for (const ObjectPtr& o : layer->objects)
+        for (const ObjectPtr& o : current)
             if (!doomed(*o)) kept.push_back(o);
-        Layer next = *layer;
-        next.objects = std::move(kept).build();
-        layer = share(std::move(next));
-        changed = true;
+        lists[l] = std::move(kept).build();
     }
-    if (!changed) return page;
-    Page next = *page;
-    next.layers = std::move(layers);
-    return share(std::move(next));
+    return withLayerObjects(page, std::move(lists));
 }
 
 }  // namespace tavrin

@@ -10,6 +10,10 @@
 //     editor.keyUp(key)
 //     editor.runCommand(menuId)     editor.contextMenuChoice(entryId)
 //     editor.editText(text)         editor.endEditing()
+//     editor.formatShapes(field, value)      text | fill | stroke | lineWidth | fontSize | bold | italic
+//     editor.formatConnectors(field, value)  label | kind | endArrow
+//     editor.layerAction(action, layerId, value)   visible | locked | name | up | down | add
+//     editor.renamePage(pageId, typed)       editor.deletePage()
 //     editor.setTool(name)          editor.setShapeKind(kind)
 //     editor.setViewport(width, height)   editor.showPage(pageId)
 //     editor.newDocument()          editor.openJson(text, fileName, filePath | null)
@@ -123,6 +127,15 @@ public:
     val runCommand(const std::string& id) { return report(editor_.runCommand(id)); }
     val contextMenuChoice(const std::string& id) { return report(editor_.contextMenuChoice(id)); }
     val editText(const std::string& text) { return report(editor_.editText(text)); }
+    val formatShapes(const std::string& field, const std::string& value) { return report(editor_.formatShapes(field, value)); }
+    val formatConnectors(const std::string& field, const std::string& value) {
+        return report(editor_.formatConnectors(field, value));
+    }
+    val layerAction(const std::string& action, const std::string& layerId, const std::string& value) {
+        return report(editor_.layerAction(action, layerId, value));
+    }
+    val renamePage(const std::string& pageId, const std::string& typed) { return report(editor_.renamePage(pageId, typed)); }
+    val deletePage() { return report(editor_.deletePage()); }
     val endEditing() { return report(editor_.endEditing()); }
     val setTool(const std::string& name) {
         const std::optional<Tool> tool = toolFromName(name);
@@ -246,6 +259,11 @@ EMSCRIPTEN_BINDINGS(tavrin_editor) {
         .function("runCommand", &JsEditor::runCommand)
         .function("contextMenuChoice", &JsEditor::contextMenuChoice)
         .function("editText", &JsEditor::editText)
+        .function("formatShapes", &JsEditor::formatShapes)
+        .function("formatConnectors", &JsEditor::formatConnectors)
+        .function("layerAction", &JsEditor::layerAction)
+        .function("renamePage", &JsEditor::renamePage)
+        .function("deletePage", &JsEditor::deletePage)
         .function("endEditing", &JsEditor::endEditing)
         .function("setTool", &JsEditor::setTool)
         .function("setShapeKind", &JsEditor::setShapeKind)

@@ -10,6 +10,7 @@
 #include "editor/gestures.hpp"
 #include "editor/hit_testing.hpp"
 #include "editor/in_place_editing.hpp"
+#include "editor/panel_edits.hpp"
 #include "model/constructors.hpp"
 #include "model/queries.hpp"
 
@@ -200,6 +201,45 @@ ChangeReport Editor::contextMenuChoice(std::string_view entryId) {
     for (const ContextMenuEntry& entry : contextMenuEntries(s_.selection.size()))
         if (!entry.id.empty() && entry.id == entryId && entry.enabled) return runCommand(entry.command);
     return {};
+}
+
+ChangeReport Editor::formatShapes(std::string_view field, const std::string& value) {
+    return track([&](ChangeReport&) {
+        if (field == "text") setShapesText(s_, value);
+        else if (field == "fill") setShapesFill(s_, value);
+        else if (field == "stroke") setShapesStroke(s_, value);
+        else if (field == "lineWidth") setShapesLineWidth(s_, value);
+        else if (field == "fontSize") setShapesFontSize(s_, value);
+        else if (field == "bold") panelBold(s_);
+        else if (field == "italic") panelItalic(s_);
+    });
+}
+
+ChangeReport Editor::formatConnectors(std::string_view field, const std::string& value) {
+    return track([&](ChangeReport&) {
+        if (field == "label") setConnectorsLabel(s_, value);
+        else if (field == "kind") setConnectorsKind(s_, value);
+        else if (field == "endArrow") setConnectorsEndArrow(s_, value);
+    });
+}
+
+ChangeReport Editor::layerAction(std::string_view action, const std::string& layerId, const std::string& value) {
+    return track([&](ChangeReport&) {
+        if (action == "visible") toggleLayerVisible(s_, layerId);
+        else if (action == "locked") toggleLayerLocked(s_, layerId);
+        else if (action == "name") renameLayer(s_, layerId, value);
+        else if (action == "up") moveLayerUp(s_, layerId);
+        else if (action == "down") moveLayerDown(s_, layerId);
+        else if (action == "add") addLayer(s_);
+    });
+}
+
+ChangeReport Editor::renamePage(const std::string& pageId, const std::string& typed) {
+    return track([&](ChangeReport&) { tavrin::renamePage(s_, pageId, typed); });
+}
+
+ChangeReport Editor::deletePage() {
+    return track([&](ChangeReport&) { deleteCurrentPage(s_); });
 }
 
 ChangeReport Editor::editText(const std::string& text) {

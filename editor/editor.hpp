@@ -35,6 +35,17 @@ public:
     // An entry of the right-click menu by its entry id; disabled entries do nothing.
     ChangeReport contextMenuChoice(std::string_view entryId);
 
+    // The format panel. field for shapes: "text", "fill", "stroke", "lineWidth", "fontSize" (the
+    // field's text), "bold", "italic" (value unused); for connectors: "label", "kind",
+    // "endArrow". Unknown fields change nothing.
+    ChangeReport formatShapes(std::string_view field, const std::string& value);
+    ChangeReport formatConnectors(std::string_view field, const std::string& value);
+    // The layer list: action "visible", "locked", "name" (value: the new name), "up", "down",
+    // "add" (layerId unused).
+    ChangeReport layerAction(std::string_view action, const std::string& layerId, const std::string& value);
+    ChangeReport renamePage(const std::string& pageId, const std::string& typed);
+    ChangeReport deletePage();
+
     ChangeReport editText(const std::string& text);
     ChangeReport endEditing();
     ChangeReport setTool(Tool tool);

@@ -10,14 +10,14 @@ FUZZ_SECONDS ?= 120
 # Debian's emscripten runs its optimiser on Debian's node modules.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all bootstrap build native wasm test bench fuzz run clean
+.PHONY: all bootstrap build native wasm page test bench fuzz run clean
 
 all: build
 
 bootstrap:
 	@scripts/bootstrap
 
-build: bootstrap native wasm
+build: bootstrap native wasm page
 
 native:
 	@cmake -S . -B $(NATIVE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BIN_DIR=$(BIN_DIR) >/dev/null
@@ -27,10 +27,14 @@ wasm:
 	@emcmake cmake -S . -B $(WASM_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(WASM_DIR)
 
+# The editor page: TypeScript and React bundled by esbuild beside the core's WebAssembly build.
+page: wasm
+	@node scripts/build-page.mjs
+
 test: build
 	@echo "== native unit tests (ctest) =="
 	@ctest --test-dir $(NATIVE_DIR) --output-on-failure -j2
-	@echo "== WebAssembly core in Node (node --test) =="
+	@echo "== WebAssembly core in Node, and the page in Chromium (node --test) =="
 	@node --test tests/
 
 # Native figures first, written as JSON too, so the Node script can set them beside Node's own
@@ -53,8 +57,9 @@ fuzz: bootstrap
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	  fuzz-corpus/read_diagram tests/fixtures/fuzz-seed $(wildcard tests/fixtures/fuzz-regressions)
 
+# Until the desktop host lands the editor runs in the browser: open the address printed.
 run: build
-	@$(BIN_DIR)/tavrin-cli --help
+	@node scripts/serve-page.mjs
 
 clean:
 	rm -rf $(BUILD)

@@ -31,6 +31,12 @@
 //   editor.state(): { tool, shapeKind, connectorKind, activeStencil, zoom, pan: {x, y}, dirty,
 //     fileName, filePath, selection, editingId, currentPageId, canUndo, canRedo, pendingSource,
 //     spaceMode, gesture }
+//   editor.panels(): what the panels show: { pages: [{id, name}], currentPageId,
+//     layers: [{id, name, visible, locked}] (bottom first), shapeCount, connectorCount,
+//     firstShape: {text, fill, stroke, strokeWidth, fontSize, fontWeight, fontStyle} | null,
+//     firstConnector: {label, kind, endArrow} | null } (first selected, in document order)
+//   editor.editingShape(): the shape edited in place, {id, x, y, w, h, text, fontSize,
+//     fontFamily, color, align}, or null
 //   editor.contextMenu(): [{ id, label, hint, enabled }] ("" id: a separator)
 //   core.contextMenuPosition(x, y, menuWidth, menuHeight, windowWidth, windowHeight): {x, y}
 //   editor.documentJson() / editor.saveJson(): the pretty JSON text as held / stamped for saving;
@@ -38,6 +44,8 @@
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+
+#include <unordered_set>
 
 #include "app/js_bytes.hpp"
 #include "editor/context_menu.hpp"
@@ -198,6 +206,92 @@ public:
         return o;
     }
 
+    val panels() const {
+        const EditorState& s = editor_.state();
+        const PagePtr& page = currentPage(*s.document);
+        val o = val::object();
+        val pages = val::array();
+        for (std::size_t i = 0; i < s.document->pages.size(); ++i) {
+            val p = val::object();
+            p.set("id", s.document->pages[i]->id);
+            p.set("name", s.document->pages[i]->name);
+            pages.set(i, p);
+        }
+        o.set("pages", pages);
+        o.set("currentPageId", page->id);
+        val layers = val::array();
+        for (std::size_t i = 0; i < page->layers.size(); ++i) {
+            const Layer& l = *page->layers[i];
+            val layer = val::object();
+            layer.set("id", l.id);
+            layer.set("name", l.name);
+            layer.set("visible", l.visible);
+            layer.set("locked", l.locked);
+            layers.set(i, layer);
+        }
+        o.set("layers", layers);
+        const std::unordered_set<std::string_view> selected(s.selection.begin(), s.selection.end());
+        const Shape* firstShape = nullptr;
+        const Connector* firstConnector = nullptr;
+        int shapes = 0, connectors = 0;
+        for (const ObjectPtr& obj : allObjects(*page)) {
+            if (!selected.count(objectId(*obj))) continue;
+            if (const Shape* sh = asShape(*obj)) {
+                if (!firstShape) firstShape = sh;
+                ++shapes;
+            } else if (const Connector* c = asConnector(*obj)) {
+                if (!firstConnector) firstConnector = c;
+                ++connectors;
+            }
+        }
+        o.set("shapeCount", shapes);
+        o.set("connectorCount", connectors);
+        if (firstShape) {
+            val f = val::object();
+            f.set("text", firstShape->text);
+            f.set("fill", firstShape->style.fill);
+            f.set("stroke", firstShape->style.stroke);
+            f.set("strokeWidth", firstShape->style.strokeWidth);
+            f.set("fontSize", firstShape->style.fontSize);
+            f.set("fontWeight", firstShape->style.fontWeight);
+            f.set("fontStyle", firstShape->style.fontStyle);
+            o.set("firstShape", f);
+        } else {
+            o.set("firstShape", val::null());
+        }
+        if (firstConnector) {
+            val f = val::object();
+            f.set("label", firstConnector->label);
+            f.set("kind", firstConnector->kind);
+            f.set("endArrow", firstConnector->endArrow);
+            o.set("firstConnector", f);
+        } else {
+            o.set("firstConnector", val::null());
+        }
+        return o;
+    }
+
+    val editingShape() const {
+        const EditorState& s = editor_.state();
+        if (!s.editingId) return val::null();
+        for (const Shape* sh : pageShapes(*currentPage(*s.document))) {
+            if (sh->id != *s.editingId) continue;
+            val o = val::object();
+            o.set("id", sh->id);
+            o.set("x", sh->x);
+            o.set("y", sh->y);
+            o.set("w", sh->w);
+            o.set("h", sh->h);
+            o.set("text", sh->text);
+            o.set("fontSize", sh->style.fontSize);
+            o.set("fontFamily", sh->style.fontFamily);
+            o.set("color", sh->style.color);
+            o.set("align", sh->style.align);
+            return o;
+        }
+        return val::null();
+    }
+
     val scene() const {
         const CanvasScene sc = editor_.scene();
         val o = val::object();
@@ -275,6 +369,8 @@ EMSCRIPTEN_BINDINGS(tavrin_editor) {
         .function("markSaved", &JsEditor::markSaved)
         .function("state", &JsEditor::state)
         .function("scene", &JsEditor::scene)
+        .function("panels", &JsEditor::panels)
+        .function("editingShape", &JsEditor::editingShape)
         .function("fragments", &JsEditor::fragments)
         .function("aids", &JsEditor::aids)
         .function("contextMenu", &JsEditor::contextMenu)

@@ -1,0 +1,52 @@
+// The editor's window, top to bottom: title bar, banner slot, toolbar, workspace (stencil
+// column, canvas stage, sidebar), status bar.
+
+import { useEffect } from 'react';
+import type { EditorStore } from './store';
+import { Canvas } from '../editor/view/Canvas';
+import { TitleBar } from '../editor/view/TitleBar';
+import { Toolbar } from '../editor/view/Toolbar';
+import { Sidebar } from '../editor/view/Sidebar';
+import { StatusBar } from '../editor/view/StatusBar';
+import { Dialogs } from './Dialogs';
+
+// Keys typed into these never run a shortcut.
+export function isTextField(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  return target.isContentEditable || target instanceof HTMLTextAreaElement ||
+    (target instanceof HTMLInputElement && !['button', 'checkbox', 'radio', 'range', 'color', 'submit', 'reset'].includes(target.type));
+}
+
+export function App({ store }: { store: EditorStore }) {
+  useEffect(() => {
+    const down = (e: KeyboardEvent) => {
+      const r = store.keyDown(
+        { key: e.key, ctrl: e.ctrlKey, meta: e.metaKey, shift: e.shiftKey, alt: e.altKey, targetIsTextField: isTextField(e.target) },
+        e.repeat,
+      );
+      if (r.suppressDefault) e.preventDefault();
+    };
+    const up = (e: KeyboardEvent) => store.keyUp(e.key);
+    window.addEventListener('keydown', down);
+    window.addEventListener('keyup', up);
+    return () => {
+      window.removeEventListener('keydown', down);
+      window.removeEventListener('keyup', up);
+    };
+  }, [store]);
+
+  return (
+    <div className="app">
+      <TitleBar store={store} />
+      <div className="banner-slot" />
+      <Toolbar store={store} />
+      <div className="workspace">
+        <aside className="stencil-column" aria-label="Stencils" />
+        <Canvas store={store} />
+        <Sidebar store={store} />
+      </div>
+      <StatusBar store={store} />
+      <Dialogs store={store} />
+    </div>
+  );
+}

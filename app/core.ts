@@ -1,0 +1,156 @@
+// The WebAssembly core as the page sees it: types for the embind module that
+// build/wasm/tavrin-core.js loads (see app/core_bindings.cpp and app/editor_bindings.cpp for
+// what each call does). The loader is a plain script placed beside the page; it defines the
+// global createTavrinCore.
+
+export interface ChangeReport {
+  pageAction: string;
+  suppressDefault: boolean;
+  document: boolean;
+  pageChanged: boolean;
+  orderChanged: boolean;
+  objects: string[];
+  selection: boolean;
+  view: boolean;
+  tool: boolean;
+  dirty: boolean;
+  editing: boolean;
+  guides: boolean;
+  aids: boolean;
+  history: boolean;
+}
+
+export type ToolName = 'select' | 'pan' | 'shape' | 'text' | 'connector';
+
+export interface EditorSnapshot {
+  tool: ToolName;
+  shapeKind: string;
+  connectorKind: string;
+  activeStencil: string | null;
+  zoom: number;
+  pan: { x: number; y: number };
+  dirty: boolean;
+  fileName: string;
+  filePath: string | null;
+  selection: string[];
+  editingId: string | null;
+  currentPageId: string;
+  canUndo: boolean;
+  canRedo: boolean;
+  pendingSource: string | null;
+  spaceMode: boolean;
+  gesture: '' | 'pan' | 'draw' | 'connect' | 'resize' | 'move' | 'rubber';
+}
+
+export interface PanelState {
+  pages: { id: string; name: string }[];
+  currentPageId: string;
+  layers: { id: string; name: string; visible: boolean; locked: boolean }[];
+  shapeCount: number;
+  connectorCount: number;
+  firstShape: {
+    text: string;
+    fill: string;
+    stroke: string;
+    strokeWidth: number;
+    fontSize: number;
+    fontWeight: number;
+    fontStyle: string;
+  } | null;
+  firstConnector: { label: string; kind: string; endArrow: string } | null;
+}
+
+export interface EditingShape {
+  id: string;
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+  text: string;
+  fontSize: number;
+  fontFamily: string;
+  color: string;
+  align: string;
+}
+
+export interface Fragment {
+  id: string;
+  markup: string;
+}
+
+export interface Scene {
+  paper: string;
+  grid: string;
+  connectors: Fragment[];
+  shapes: Fragment[];
+  aids: string;
+}
+
+export interface KeyInput {
+  key: string;
+  ctrl: boolean;
+  meta: boolean;
+  shift: boolean;
+  alt: boolean;
+  targetIsTextField: boolean;
+}
+
+export interface CoreEditor {
+  pointerDown(x: number, y: number, button: number, shift: boolean): ChangeReport;
+  pointerMove(x: number, y: number): ChangeReport;
+  pointerUp(x: number, y: number, shift: boolean): ChangeReport;
+  doubleClick(x: number, y: number): ChangeReport;
+  wheel(x: number, y: number, dx: number, dy: number, ctrlOrMeta: boolean): ChangeReport;
+  keyDown(e: KeyInput, repeat: boolean, hostPresent: boolean): ChangeReport;
+  keyUp(key: string): ChangeReport;
+  runCommand(id: string): ChangeReport;
+  contextMenuChoice(id: string): ChangeReport;
+  editText(text: string): ChangeReport;
+  endEditing(): ChangeReport;
+  formatShapes(field: string, value: string): ChangeReport;
+  formatConnectors(field: string, value: string): ChangeReport;
+  layerAction(action: string, layerId: string, value: string): ChangeReport;
+  renamePage(pageId: string, typed: string): ChangeReport;
+  deletePage(): ChangeReport;
+  setTool(name: ToolName): ChangeReport;
+  setShapeKind(kind: string): ChangeReport;
+  setViewport(width: number, height: number): ChangeReport;
+  showPage(pageId: string): ChangeReport;
+  newDocument(): ChangeReport;
+  openJson(text: string, fileName: string, filePath: string | null): { ok: boolean; message?: string; report?: ChangeReport };
+  openBytes(bytes: Uint8Array, fromArchive: boolean, fileName: string, filePath: string | null): {
+    ok: boolean;
+    message?: string;
+    report?: ChangeReport;
+  };
+  markSaved(fileName: string, filePath: string | null): ChangeReport;
+  state(): EditorSnapshot;
+  panels(): PanelState;
+  editingShape(): EditingShape | null;
+  scene(): Scene;
+  fragments(ids: string[]): Fragment[];
+  aids(): string;
+  contextMenu(): { id: string; label: string; hint: string; enabled: boolean }[];
+  documentJson(): string;
+  saveJson(): string;
+  saveJsonBytes(): Uint8Array;
+  delete(): void;
+}
+
+export interface Core {
+  Editor: new (zoom: number) => CoreEditor;
+  contextMenuPosition(x: number, y: number, w: number, h: number, windowW: number, windowH: number): { x: number; y: number };
+  appVersion(): string;
+  numberText(x: number): string;
+}
+
+declare global {
+  interface Window {
+    createTavrinCore?: (options?: object) => Promise<Core>;
+  }
+}
+
+export async function loadCore(): Promise<Core> {
+  if (!window.createTavrinCore) throw new Error('The editor core did not load.');
+  return window.createTavrinCore();
+}

@@ -1,0 +1,25 @@
+// The page's entry: load the core, make the store, wire the page's own commands, render.
+
+import { createRoot } from 'react-dom/client';
+import '../appearance/tokens.css';
+import './app.css';
+import { App } from './App';
+import { loadCore } from './core';
+import { EditorStore } from './store';
+import { installBrowserFileCommands } from '../host/workflows/browser_files';
+import { followWindowTitle } from '../appearance/window_title';
+import { followSystemTheme } from '../appearance/theme';
+
+async function start() {
+  const core = await loadCore();
+  const store = new EditorStore(core);
+  installBrowserFileCommands(store);
+  followWindowTitle(store);
+  followSystemTheme();
+  createRoot(document.getElementById('root')!).render(<App store={store} />);
+  (window as unknown as { tavrin: EditorStore }).tavrin = store;  // for tests and the console
+}
+
+start().catch((e) => {
+  document.body.textContent = `Tavrin could not start: ${e instanceof Error ? e.message : String(e)}`;
+});

@@ -1,0 +1,134 @@
+// The page's one editor store: the core's editor object plus what only the page holds (the
+// status line, dialogs, the page's own commands). Every input goes through here; each answer of
+// the core says what changed, and the store tells the canvas (which patches its elements) and
+// the panels (which re-render from the snapshots) only when something they show did.
+
+import type { ChangeReport, Core, CoreEditor, EditorSnapshot, KeyInput, PanelState, ToolName } from './core';
+
+export type CanvasListener = (report: ChangeReport) => void;
+// A command the page runs itself: file, export, templates, appearance, tips, About.
+export type PageCommand = () => void | Promise<void>;
+
+const ZOOM_KEY = 'tavrin.zoom';
+
+// The stored zoom: a finite number, or an object with a numeric zoom field; else 1. Not clamped.
+export function readStoredZoom(storage: Storage | undefined = globalThis.localStorage): number {
+  try {
+    const raw = storage?.getItem(ZOOM_KEY);
+    if (raw == null) return 1;
+    const value = JSON.parse(raw);
+    if (typeof value === 'number' && Number.isFinite(value)) return value;
+    if (value && typeof value === 'object' && typeof value.zoom === 'number') return value.zoom;
+  } catch {
+    // an unreadable value counts as none
+  }
+  return 1;
+}
+
+export const START_STATUS = 'Draw a shape, or start from a template.';
+
+export class EditorStore {
+  readonly core: Core;
+  readonly editor: CoreEditor;
+  readonly hostPresent: boolean;
+  snapshot: EditorSnapshot;
+  panels: PanelState;
+  status = START_STATUS;
+  // Bumped on every change the panels may show; React subscribes to it.
+  version = 0;
+
+  private listeners = new Set<() => void>();
+  private canvasListeners = new Set<CanvasListener>();
+  private commands = new Map<string, PageCommand>();
+
+  constructor(core: Core, options: { hostPresent?: boolean; zoom?: number } = {}) {
+    this.core = core;
+    this.hostPresent = options.hostPresent ?? false;
+    this.editor = new core.Editor(options.zoom ?? readStoredZoom());
+    this.snapshot = this.editor.state();
+    this.panels = this.editor.panels();
+  }
+
+  // --- subscriptions -----------------------------------------------------------------------
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+  getVersion = (): number => this.version;
+
+  onCanvasChange(listener: CanvasListener): () => void {
+    this.canvasListeners.add(listener);
+    return () => this.canvasListeners.delete(listener);
+  }
+
+  registerCommand(id: string, run: PageCommand): void {
+    this.commands.set(id, run);
+  }
+
+  setStatus(text: string): void {
+    this.status = text;
+    this.notify();
+  }
+
+  notify(): void {
+    this.version++;
+    for (const l of this.listeners) l();
+  }
+
+  // Takes in what the core answered: refresh the snapshots, tell the canvas, store the zoom,
+  // and run the page's own command when the core handed one back.
+  apply(report: ChangeReport): ChangeReport {
+    const zoomBefore = this.snapshot.zoom;
+    this.snapshot = this.editor.state();
+    if (report.document || report.selection || report.pageChanged || report.editing) this.panels = this.editor.panels();
+    if (this.snapshot.zoom !== zoomBefore) {
+      try {
+        globalThis.localStorage?.setItem(ZOOM_KEY, JSON.stringify(this.snapshot.zoom));
+      } catch {
+        // storage full or refused: the zoom simply is not remembered
+      }
+    }
+    for (const l of this.canvasListeners) l(report);
+    this.notify();
+    if (report.pageAction) this.runPageCommand(report.pageAction);
+    return report;
+  }
+
+  runPageCommand(id: string): void {
+    const run = this.commands.get(id);
+    if (run) void run();
+  }
+
+  // --- input -------------------------------------------------------------------------------
+
+  pointerDown = (x: number, y: number, button: number, shift: boolean) => this.apply(this.editor.pointerDown(x, y, button, shift));
+  pointerMove = (x: number, y: number) => this.apply(this.editor.pointerMove(x, y));
+  pointerUp = (x: number, y: number, shift: boolean) => this.apply(this.editor.pointerUp(x, y, shift));
+  doubleClick = (x: number, y: number) => this.apply(this.editor.doubleClick(x, y));
+  wheel = (x: number, y: number, dx: number, dy: number, ctrlOrMeta: boolean) => this.apply(this.editor.wheel(x, y, dx, dy, ctrlOrMeta));
+  keyDown = (e: KeyInput, repeat: boolean) => this.apply(this.editor.keyDown(e, repeat, this.hostPresent));
+  keyUp = (key: string) => this.apply(this.editor.keyUp(key));
+  command = (id: string) => this.apply(this.editor.runCommand(id));
+  contextMenuChoice = (id: string) => this.apply(this.editor.contextMenuChoice(id));
+  editText = (text: string) => this.apply(this.editor.editText(text));
+  endEditing = () => this.apply(this.editor.endEditing());
+  formatShapes = (field: string, value = '') => this.apply(this.editor.formatShapes(field, value));
+  formatConnectors = (field: string, value: string) => this.apply(this.editor.formatConnectors(field, value));
+  layerAction = (action: string, layerId = '', value = '') => this.apply(this.editor.layerAction(action, layerId, value));
+  renamePage = (pageId: string, typed: string) => this.apply(this.editor.renamePage(pageId, typed));
+  deletePage = () => this.apply(this.editor.deletePage());
+  setTool = (tool: ToolName) => this.apply(this.editor.setTool(tool));
+  setShapeKind = (kind: string) => this.apply(this.editor.setShapeKind(kind));
+  setViewport = (w: number, h: number) => this.apply(this.editor.setViewport(w, h));
+  showPage = (pageId: string) => this.apply(this.editor.showPage(pageId));
+  newDocument = () => this.apply(this.editor.newDocument());
+  markSaved = (fileName: string, filePath: string | null) => this.apply(this.editor.markSaved(fileName, filePath));
+
+  // Opens a file's bytes; false (with the reason in the status line's hands) when refused.
+  openBytes(bytes: Uint8Array, fromArchive: boolean, fileName: string, filePath: string | null): { ok: boolean; message?: string } {
+    const r = this.editor.openBytes(bytes, fromArchive, fileName, filePath);
+    if (r.ok && r.report) this.apply(r.report);
+    return { ok: r.ok, message: r.message };
+  }
+}

@@ -1,0 +1,107 @@
+// The canvas stage: the page drawn by CanvasRenderer, the pointer, wheel and double-click input
+// forwarded to the core, the in-place text editor, and the right-click menu.
+
+import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react';
+import type { EditorStore } from '../../app/store';
+import { CanvasRenderer } from './canvas_renderer';
+import { ContextMenu } from './ContextMenu';
+import { InPlaceEditor } from './InPlaceEditor';
+
+export function Canvas({ store }: { store: EditorStore }) {
+  useSyncExternalStore(store.subscribe, store.getVersion);
+  const state = store.snapshot;
+  const stageRef = useRef<HTMLDivElement>(null);
+  const svgRef = useRef<SVGSVGElement>(null);
+  const viewRef = useRef<SVGGElement>(null);
+  const paperRef = useRef<SVGGElement>(null);
+  const connectorsRef = useRef<SVGGElement>(null);
+  const shapesRef = useRef<SVGGElement>(null);
+  const aidsRef = useRef<SVGGElement>(null);
+  const [menuAt, setMenuAt] = useState<{ x: number; y: number } | null>(null);
+
+  // Drawing: the renderer patches its elements from each change report.
+  useLayoutEffect(() => {
+    const renderer = new CanvasRenderer(store.editor, {
+      view: viewRef.current!,
+      paper: paperRef.current!,
+      connectors: connectorsRef.current!,
+      shapes: shapesRef.current!,
+      aids: aidsRef.current!,
+    });
+    renderer.rebuild(store.snapshot);
+    return store.onCanvasChange((report) => renderer.update(report, store.snapshot));
+  }, [store]);
+
+  // The viewport size, for zoom to fit.
+  useEffect(() => {
+    const stage = stageRef.current!;
+    const observer = new ResizeObserver(() => store.setViewport(stage.clientWidth, stage.clientHeight));
+    observer.observe(stage);
+    return () => observer.disconnect();
+  }, [store]);
+
+  // Pointer and wheel input. The wheel listener is not passive: zooming suppresses scrolling.
+  useEffect(() => {
+    const stage = stageRef.current!;
+    const point = (e: MouseEvent) => {
+      const r = stage.getBoundingClientRect();
+      return [e.clientX - r.left, e.clientY - r.top] as const;
+    };
+    const down = (e: PointerEvent) => {
+      if (e.button !== 0) return;
+      if ((e.target as Element).closest('.in-place-editor, .context-menu')) return;
+      stage.setPointerCapture(e.pointerId);
+      store.pointerDown(...point(e), e.button, e.shiftKey);
+    };
+    const move = (e: PointerEvent) => store.pointerMove(...point(e));
+    const up = (e: PointerEvent) => {
+      if (stage.hasPointerCapture(e.pointerId)) stage.releasePointerCapture(e.pointerId);
+      store.pointerUp(...point(e), e.shiftKey);
+    };
+    const dbl = (e: MouseEvent) => {
+      if ((e.target as Element).closest('.in-place-editor')) return;
+      store.doubleClick(...point(e));
+    };
+    const wheel = (e: WheelEvent) => {
+      const r = store.wheel(...point(e), e.deltaX, e.deltaY, e.ctrlKey || e.metaKey);
+      if (r.suppressDefault) e.preventDefault();
+    };
+    const menu = (e: MouseEvent) => {
+      e.preventDefault();
+      if ((e.target as Element).closest('.context-menu')) return;
+      setMenuAt({ x: e.clientX, y: e.clientY });
+    };
+    stage.addEventListener('pointerdown', down);
+    stage.addEventListener('pointermove', move);
+    stage.addEventListener('pointerup', up);
+    stage.addEventListener('pointercancel', up);
+    stage.addEventListener('dblclick', dbl);
+    stage.addEventListener('wheel', wheel, { passive: false });
+    stage.addEventListener('contextmenu', menu);
+    return () => {
+      stage.removeEventListener('pointerdown', down);
+      stage.removeEventListener('pointermove', move);
+      stage.removeEventListener('pointerup', up);
+      stage.removeEventListener('pointercancel', up);
+      stage.removeEventListener('dblclick', dbl);
+      stage.removeEventListener('wheel', wheel);
+      stage.removeEventListener('contextmenu', menu);
+    };
+  }, [store]);
+
+  const toolClass = `tool-${state.spaceMode ? 'pan' : state.tool}`;
+  return (
+    <div ref={stageRef} className={`canvas-stage ${toolClass}`} data-testid="canvas">
+      <svg ref={svgRef} className="canvas-svg" xmlns="http://www.w3.org/2000/svg" aria-label="Diagram canvas" role="img">
+        <g ref={viewRef}>
+          <g ref={paperRef} className="canvas-paper" />
+          <g ref={connectorsRef} className="canvas-connectors" />
+          <g ref={shapesRef} className="canvas-shapes" />
+          <g ref={aidsRef} className="canvas-aids" />
+        </g>
+      </svg>
+      <InPlaceEditor store={store} />
+      {menuAt && <ContextMenu store={store} at={menuAt} onClose={() => setMenuAt(null)} />}
+    </div>
+  );
+}

@@ -1,0 +1,29 @@
+// Builds the editor page into build/page: the bundled script and style sheet (TypeScript,
+// React and CSS through esbuild), index.html, and the core's WebAssembly loader and module beside
+// them, so the folder is the whole page.
+import { build } from 'esbuild';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const out = path.join(repo, 'build', 'page');
+const wasm = path.join(repo, 'build', 'wasm');
+fs.rmSync(out, { recursive: true, force: true });
+fs.mkdirSync(out, { recursive: true });
+
+await build({
+  entryPoints: [path.join(repo, 'app', 'main.tsx')],
+  outfile: path.join(out, 'main.js'),
+  bundle: true,
+  format: 'iife',
+  target: 'es2022',
+  jsx: 'automatic',
+  minify: true,
+  sourcemap: true,
+  define: { 'process.env.NODE_ENV': '"production"' },
+  logLevel: 'warning',
+});
+// Style sheets are imported by the components that use them and bundled into main.css.
+fs.copyFileSync(path.join(repo, 'app', 'index.html'), path.join(out, 'index.html'));
+for (const file of ['tavrin-core.js', 'tavrin-core.wasm']) fs.copyFileSync(path.join(wasm, file), path.join(out, file));

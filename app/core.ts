@@ -76,6 +76,11 @@ export interface EditingShape {
 export interface Fragment {
   id: string;
   markup: string;
+  // A box, in page units, holding all the markup draws.
+  x: number;
+  y: number;
+  w: number;
+  h: number;
 }
 
 export interface Scene {
@@ -127,7 +132,8 @@ export interface CoreEditor {
   state(): EditorSnapshot;
   panels(): PanelState;
   editingShape(): EditingShape | null;
-  scene(): Scene;
+  // Only objects whose drawing meets the rectangle (page units); w < 0 for all.
+  scene(x: number, y: number, w: number, h: number): Scene;
   fragments(ids: string[]): Fragment[];
   aids(): string;
   contextMenu(): { id: string; label: string; hint: string; enabled: boolean }[];

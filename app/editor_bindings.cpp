@@ -25,9 +25,10 @@
 //       selection, view, tool, dirty, editing, guides, aids, history }
 //   pageAction names a command the page runs itself (file-save, file-open, ...); when
 //   suppressDefault is true the page calls event.preventDefault(). After pageChanged or
-//   orderChanged redraw from editor.scene(); otherwise replace the elements of
-//   editor.fragments(report.objects) (an empty markup removes the element), and when aids is
-//   true put editor.aids() on top.
+//   orderChanged redraw from editor.scene(x, y, w, h) (the visible page rectangle; w < 0 for
+//   all); otherwise replace the elements of editor.fragments(report.objects) (an empty markup
+//   removes the element), and when aids is true put editor.aids() on top. Every fragment is
+//   {id, markup, x, y, w, h}: the box holds all it draws, for leaving out what is off screen.
 //   editor.state(): { tool, shapeKind, connectorKind, activeStencil, zoom, pan: {x, y}, dirty,
 //     fileName, filePath, selection, editingId, currentPageId, canUndo, canRedo, pendingSource,
 //     spaceMode, gesture }
@@ -93,6 +94,10 @@ val fragmentList(const std::vector<CanvasFragment>& list) {
         val f = val::object();
         f.set("id", list[i].id);
         f.set("markup", list[i].markup);
+        f.set("x", list[i].bounds.x);
+        f.set("y", list[i].bounds.y);
+        f.set("w", list[i].bounds.w);
+        f.set("h", list[i].bounds.h);
         out.set(i, f);
     }
     return out;
@@ -230,12 +235,10 @@ public:
             layers.set(i, layer);
         }
         o.set("layers", layers);
-        const std::unordered_set<std::string_view> selected(s.selection.begin(), s.selection.end());
         const Shape* firstShape = nullptr;
         const Connector* firstConnector = nullptr;
         int shapes = 0, connectors = 0;
-        for (const ObjectPtr& obj : allObjects(*page)) {
-            if (!selected.count(objectId(*obj))) continue;
+        for (const DiagramObject* obj : editor_.selectedObjects()) {
             if (const Shape* sh = asShape(*obj)) {
                 if (!firstShape) firstShape = sh;
                 ++shapes;
@@ -292,8 +295,9 @@ public:
         return val::null();
     }
 
-    val scene() const {
-        const CanvasScene sc = editor_.scene();
+    // The scene, or with w >= 0 only the objects whose drawing meets that rectangle.
+    val scene(double x, double y, double w, double h) const {
+        const CanvasScene sc = editor_.scene(w >= 0 ? std::optional<Rect>(Rect{x, y, w, h}) : std::nullopt);
         val o = val::object();
         o.set("paper", sc.paper);
         o.set("grid", sc.grid);

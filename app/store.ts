@@ -81,7 +81,11 @@ export class EditorStore {
   apply(report: ChangeReport): ChangeReport {
     const zoomBefore = this.snapshot.zoom;
     this.snapshot = this.editor.state();
-    if (report.document || report.selection || report.pageChanged || report.editing) this.panels = this.editor.panels();
+    // A drag or resize changes only positions and sizes, which no panel shows: the panels are
+    // refreshed, and re-rendered, when it ends, not at every pointer move.
+    const dragging = this.snapshot.gesture === 'move' || this.snapshot.gesture === 'resize';
+    const panelsMayChange = report.selection || report.pageChanged || report.editing || (report.document && !dragging);
+    if (panelsMayChange) this.panels = this.editor.panels();
     if (this.snapshot.zoom !== zoomBefore) {
       try {
         globalThis.localStorage?.setItem(ZOOM_KEY, JSON.stringify(this.snapshot.zoom));
@@ -90,7 +94,10 @@ export class EditorStore {
       }
     }
     for (const l of this.canvasListeners) l(report);
-    this.notify();
+    // The canvas patches itself from the report; the React controls re-render only when
+    // something they show may have changed.
+    const shown = panelsMayChange || report.view || report.tool || report.dirty || report.history || report.orderChanged;
+    if (shown) this.notify();
     if (report.pageAction) this.runPageCommand(report.pageAction);
     return report;
   }

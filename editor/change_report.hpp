@@ -21,7 +21,7 @@ struct ChangeReport {
     std::vector<std::string> objects;  // ids whose canvas fragment changed (or that are gone)
     bool selection = false;
     bool view = false;     // zoom or pan
-    bool tool = false;     // tool, shape kind, connector kind or active stencil
+    bool tool = false;     // tool, shape kind, connector kind, active stencil or Space held
     bool dirty = false;    // the unsaved flag changed (report it to the host)
     bool editing = false;  // in-place editing started, ended or moved to another shape
     bool guides = false;

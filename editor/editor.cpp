@@ -52,6 +52,7 @@ struct Snapshot {
     Tool tool;
     std::string shapeKind, connectorKind;
     std::optional<std::string> activeStencil;
+    bool spaceMode;
     double zoom;
     Point pan;
     bool dirty;
@@ -68,6 +69,7 @@ struct Snapshot {
           shapeKind(s.shapeKind),
           connectorKind(s.connectorKind),
           activeStencil(s.activeStencil),
+          spaceMode(s.spaceMode),
           zoom(s.zoom),
           pan(s.pan),
           dirty(s.dirty),
@@ -108,7 +110,7 @@ ChangeReport compare(const Snapshot& before, const EditorState& s, PageIndex& in
     r.objects.erase(std::unique(r.objects.begin(), r.objects.end()), r.objects.end());
     r.view = before.zoom != s.zoom || before.pan != s.pan;
     r.tool = before.tool != s.tool || before.shapeKind != s.shapeKind || before.connectorKind != s.connectorKind ||
-             before.activeStencil != s.activeStencil;
+             before.activeStencil != s.activeStencil || before.spaceMode != s.spaceMode;
     r.dirty = before.dirty != s.dirty;
     r.guides = before.guides != s.guides;
     // The handles follow the one selected shape: they move when the page or the zoom does.
@@ -289,8 +291,9 @@ ChangeReport Editor::markSaved(std::string fileName, std::optional<std::string> 
     });
 }
 
-CanvasScene Editor::scene() const {
-    return buildCanvasScene(*currentPage(*s_.document), s_.selection, s_.editingId.value_or(""), s_.zoom, aidsOf(s_));
+CanvasScene Editor::scene(const std::optional<Rect>& within) const {
+    return buildCanvasScene(*currentPage(*s_.document), s_.selection, s_.editingId.value_or(""), s_.zoom, aidsOf(s_),
+                            within);
 }
 
 std::vector<CanvasFragment> Editor::fragments(const std::vector<std::string>& ids) const {
@@ -303,19 +306,45 @@ std::vector<CanvasFragment> Editor::fragments(const std::vector<std::string>& id
     for (const std::string& id : ids) {
         const DiagramObject* o = lookup(id);
         std::string markup;
+        Rect bounds;
         if (const Shape* shape = o ? asShape(*o) : nullptr) {
             markup = canvasShapeFragment(*shape, selected.count(id) > 0, s_.editingId == id);
+            bounds = shapeDrawingBounds(*shape);
         } else if (const Connector* c = o ? asConnector(*o) : nullptr) {
             const DiagramObject* from = lookup(c->from.shapeId);
             const DiagramObject* to = lookup(c->to.shapeId);
-            if (from && to && isShape(*from) && isShape(*to))
+            if (from && to && isShape(*from) && isShape(*to)) {
                 markup = canvasConnectorFragment(*c, *asShape(*from), *asShape(*to), selected.count(id) > 0);
+                bounds = connectorDrawingBounds(*c, *asShape(*from), *asShape(*to));
+            }
         }
-        out.push_back({id, std::move(markup)});
+        out.push_back({id, std::move(markup), bounds});
     }
     return out;
 }
 
-std::string Editor::aids() const { return aidsMarkup(s_); }
+std::string Editor::aids() const {
+    // The handles' shape through the index: the generic lookup scans the page.
+    const Shape* handles = nullptr;
+    if (s_.selection.size() == 1)
+        if (const DiagramObject* o = index_.findVisible(*currentPage(*s_.document), s_.selection.front())) handles = asShape(*o);
+    return canvasAids(aidsOf(s_), handles, s_.zoom);
+}
+
+std::vector<const DiagramObject*> Editor::selectedObjects() const {
+    const Page& page = *currentPage(*s_.document);
+    std::vector<std::pair<ObjectLocation, const DiagramObject*>> found;
+    for (const std::string& id : s_.selection)
+        if (const std::optional<ObjectLocation> at = index_.locate(page, id))
+            found.emplace_back(*at, page.layers[at->layer]->objects[at->index].get());
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first.layer != b.first.layer ? a.first.layer < b.first.layer : a.first.index < b.first.index;
+    });
+    found.erase(std::unique(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second == b.second; }),
+                found.end());
+    std::vector<const DiagramObject*> out;
+    for (const auto& f : found) out.push_back(f.second);
+    return out;
+}
 
 }  // namespace tavrin

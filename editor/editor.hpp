@@ -59,9 +59,11 @@ public:
 
     // Drawing: the whole scene; the fragments of the given objects (an empty markup for an id
     // that is gone or not drawn); the editing aids.
-    CanvasScene scene() const;
+    CanvasScene scene(const std::optional<Rect>& within = std::nullopt) const;
     std::vector<CanvasFragment> fragments(const std::vector<std::string>& ids) const;
     std::string aids() const;
+    // The selected objects of the shown page in document order, found without a scan of the page.
+    std::vector<const DiagramObject*> selectedObjects() const;
 
 private:
     template <class F>

@@ -23,14 +23,15 @@ public:
     // The object with this id on page (the first one, when a file repeats an id), or null.
     // Checks the stored place against the page and rebuilds once when it no longer holds.
     const DiagramObject* find(const Page& page, const std::string& id);
-    // The same, but null when the object lies on a hidden layer.
+    // Where it sits, checked against the page as find() does.
+    std::optional<ObjectLocation> locate(const Page& page, const std::string& id);
+    // The same as find(), but null when the object lies on a hidden layer.
     const DiagramObject* findVisible(const Page& page, const std::string& id);
     // The connectors that end on the shape with this id.
     const std::vector<std::string>* connectorsOf(const std::string& shapeId) const;
 
 private:
     void rebuild(const Page& page);
-    std::optional<ObjectLocation> locate(const Page& page, const std::string& id);
 
     bool valid_ = false;
     std::string pageId_;

@@ -1,11 +1,14 @@
 #include "geometry/canvas_scene.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "geometry/resizing.hpp"
 #include "geometry/routing.hpp"
+#include "geometry/selection_helpers.hpp"
+#include "geometry/text_layout.hpp"
 #include "geometry/svg_elements.hpp"
 #include "model/number_text.hpp"
 #include "model/queries.hpp"
@@ -32,7 +35,61 @@ void appendLine(std::string& out, Point a, Point b, double width, std::string_vi
     out += " />";
 }
 
+// Grows box to hold the rectangle (x0, y0)-(x1, y1).
+void include(double& x0, double& y0, double& x1, double& y1, double ax, double ay, double bx, double by) {
+    x0 = std::min(x0, std::min(ax, bx));
+    y0 = std::min(y0, std::min(ay, by));
+    x1 = std::max(x1, std::max(ax, bx));
+    y1 = std::max(y1, std::max(ay, by));
+}
+
+// A text block of lines centred on (cx, cy), anchored like SVG text, each character as wide as
+// the font is tall.
+void includeText(double& x0, double& y0, double& x1, double& y1, const std::vector<TextLine>& lines, double fontSize) {
+    const double half = fontSize * 1.25 / 2;
+    for (const TextLine& line : lines) {
+        const double width = static_cast<double>(utf16Length(line.text)) * fontSize;
+        const double left = line.anchor == TextAnchor::Start ? line.x
+                            : line.anchor == TextAnchor::End ? line.x - width
+                                                             : line.x - width / 2;
+        include(x0, y0, x1, y1, left, line.y - half, left + width, line.y + half);
+    }
+}
+
 }  // namespace
+
+Rect shapeDrawingBounds(const Shape& s) {
+    double x0 = 0, y0 = 0, x1 = s.w, y1 = s.h;
+    includeText(x0, y0, x1, y1, layoutShapeText(s), s.style.fontSize);
+    const double pad = std::fabs(s.style.strokeWidth) / 2 + 2;
+    x0 -= pad, y0 -= pad, x1 += pad, y1 += pad;
+    // Turn the box's corners about the shape's centre, as the drawing's rotate() does.
+    const double a = s.rotation * M_PI / 180, c = std::cos(a), n = std::sin(a);
+    const double cx = s.w / 2, cy = s.h / 2;
+    double bx0 = INFINITY, by0 = INFINITY, bx1 = -INFINITY, by1 = -INFINITY;
+    for (const Point p : {Point{x0, y0}, Point{x1, y0}, Point{x0, y1}, Point{x1, y1}}) {
+        const double rx = cx + (p.x - cx) * c - (p.y - cy) * n;
+        const double ry = cy + (p.x - cx) * n + (p.y - cy) * c;
+        include(bx0, by0, bx1, by1, rx, ry, rx, ry);
+    }
+    return {s.x + bx0, s.y + by0, bx1 - bx0, by1 - by0};
+}
+
+Rect connectorDrawingBounds(const Connector& c, const Shape& from, const Shape& to) {
+    const Route route = routeConnector(c, from, to);
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    // A quadratic curve stays inside the triangle of its points.
+    for (const Point& p : route.points) include(x0, y0, x1, y1, p.x, p.y, p.x, p.y);
+    const double pad = std::max(12.0, std::fabs(c.style.strokeWidth) / 2 + 2);  // arrowheads reach 10 back
+    x0 -= pad, y0 -= pad, x1 += pad, y1 += pad;
+    if (!c.label.empty()) {
+        const double width = static_cast<double>(utf16Length(c.label)) * c.style.fontSize;
+        const double half = c.style.fontSize * 1.25 / 2;
+        include(x0, y0, x1, y1, route.labelAt.x - width / 2, route.labelAt.y - half, route.labelAt.x + width / 2,
+                route.labelAt.y + half);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 std::string canvasShapeFragment(const Shape& shape, bool selected, bool editing) {
     std::string out;
@@ -125,12 +182,13 @@ std::string canvasAids(const EditingAids& aids, const Shape* handlesFor, double 
 }
 
 CanvasScene buildCanvasScene(const Page& page, const std::vector<std::string>& selection, const std::string& editingId,
-                             double zoom, const EditingAids& aids) {
+                             double zoom, const EditingAids& aids, const std::optional<Rect>& within) {
     const std::unordered_set<std::string_view> selected(selection.begin(), selection.end());
     const std::vector<const Shape*> shapes = pageShapes(page, true);
     std::unordered_map<std::string_view, const Shape*> byId;
     byId.reserve(shapes.size());
     for (const Shape* s : shapes) byId.emplace(s->id, s);
+    const auto shown = [&](const Rect& r) { return !within || rectsOverlap(r, *within); };
 
     CanvasScene scene;
     scene.paper = canvasPaper(page, zoom);
@@ -139,10 +197,17 @@ CanvasScene buildCanvasScene(const Page& page, const std::vector<std::string>& s
         const auto from = byId.find(c->from.shapeId);
         const auto to = byId.find(c->to.shapeId);
         if (from == byId.end() || to == byId.end()) continue;
-        scene.connectors.push_back({c->id, canvasConnectorFragment(*c, *from->second, *to->second, selected.count(c->id) > 0)});
+        const Rect bounds = connectorDrawingBounds(*c, *from->second, *to->second);
+        if (!shown(bounds)) continue;
+        scene.connectors.push_back(
+            {c->id, canvasConnectorFragment(*c, *from->second, *to->second, selected.count(c->id) > 0), bounds});
     }
-    for (const Shape* s : shapes)
-        scene.shapes.push_back({s->id, canvasShapeFragment(*s, selected.count(s->id) > 0, !editingId.empty() && s->id == editingId)});
+    for (const Shape* s : shapes) {
+        const Rect bounds = shapeDrawingBounds(*s);
+        if (!shown(bounds)) continue;
+        scene.shapes.push_back(
+            {s->id, canvasShapeFragment(*s, selected.count(s->id) > 0, !editingId.empty() && s->id == editingId), bounds});
+    }
 
     const Shape* handlesFor = nullptr;
     if (selection.size() == 1) {

@@ -43,7 +43,15 @@ std::string canvasAids(const EditingAids& aids, const Shape* handlesFor, double 
 struct CanvasFragment {
     std::string id;
     std::string markup;
+    Rect bounds;  // a box, in page units, that holds everything the markup draws
 };
+
+// Generous boxes around what an object draws: its outline (rotated), its stroke, its text (each
+// character taken as wide as the font is tall, wider than any real font draws it) and, for a
+// connector, its route, arrowheads and label. The canvas leaves out objects whose box is off the
+// screen, and a box too small would cut a drawing short, so these err on the large side.
+Rect shapeDrawingBounds(const Shape& shape);
+Rect connectorDrawingBounds(const Connector& connector, const Shape& from, const Shape& to);
 
 struct CanvasScene {
     std::string paper;
@@ -53,7 +61,9 @@ struct CanvasScene {
     std::string aids;
 };
 
+// within: only objects whose drawing box meets this rectangle (page units); all when absent.
 CanvasScene buildCanvasScene(const Page& page, const std::vector<std::string>& selection,
-                             const std::string& editingId, double zoom, const EditingAids& aids);
+                             const std::string& editingId, double zoom, const EditingAids& aids,
+                             const std::optional<Rect>& within = std::nullopt);
 
 }  // namespace tavrin

@@ -11,23 +11,31 @@ export function Canvas({ store }: { store: EditorStore }) {
   useSyncExternalStore(store.subscribe, store.getVersion);
   const state = store.snapshot;
   const stageRef = useRef<HTMLDivElement>(null);
-  const svgRef = useRef<SVGSVGElement>(null);
-  const viewRef = useRef<SVGGElement>(null);
   const paperRef = useRef<SVGGElement>(null);
   const connectorsRef = useRef<SVGGElement>(null);
+  const activeConnectorsRef = useRef<SVGGElement>(null);
   const shapesRef = useRef<SVGGElement>(null);
+  const activeShapesRef = useRef<SVGGElement>(null);
   const aidsRef = useRef<SVGGElement>(null);
   const [menuAt, setMenuAt] = useState<{ x: number; y: number } | null>(null);
 
   // Drawing: the renderer patches its elements from each change report.
   useLayoutEffect(() => {
-    const renderer = new CanvasRenderer(store.editor, {
-      view: viewRef.current!,
-      paper: paperRef.current!,
-      connectors: connectorsRef.current!,
-      shapes: shapesRef.current!,
-      aids: aidsRef.current!,
-    });
+    const stage = stageRef.current!;
+    const groups = [paperRef, connectorsRef, activeConnectorsRef, shapesRef, activeShapesRef, aidsRef].map((r) => r.current!);
+    const renderer = new CanvasRenderer(
+      store.editor,
+      {
+        views: groups,
+        paper: paperRef.current!,
+        connectors: connectorsRef.current!,
+        activeConnectors: activeConnectorsRef.current!,
+        shapes: shapesRef.current!,
+        activeShapes: activeShapesRef.current!,
+        aids: aidsRef.current!,
+      },
+      () => ({ width: stage.clientWidth, height: stage.clientHeight }),
+    );
     renderer.rebuild(store.snapshot);
     return store.onCanvasChange((report) => renderer.update(report, store.snapshot));
   }, [store]);
@@ -92,13 +100,24 @@ export function Canvas({ store }: { store: EditorStore }) {
   const toolClass = `tool-${state.spaceMode ? 'pan' : state.tool}`;
   return (
     <div ref={stageRef} className={`canvas-stage ${toolClass}`} data-testid="canvas">
-      <svg ref={svgRef} className="canvas-svg" xmlns="http://www.w3.org/2000/svg" aria-label="Diagram canvas" role="img">
-        <g ref={viewRef}>
-          <g ref={paperRef} className="canvas-paper" />
-          <g ref={connectorsRef} className="canvas-connectors" />
-          <g ref={shapesRef} className="canvas-shapes" />
-          <g ref={aidsRef} className="canvas-aids" />
-        </g>
+      {/* One composited layer each, so that what changes repaints apart from what does not. */}
+      <svg className="canvas-layer" aria-label="Diagram canvas" role="img">
+        <g ref={paperRef} className="canvas-paper" />
+      </svg>
+      <svg className="canvas-layer" aria-hidden="true">
+        <g ref={connectorsRef} className="canvas-connectors" />
+      </svg>
+      <svg className="canvas-layer" aria-hidden="true">
+        <g ref={activeConnectorsRef} className="canvas-connectors canvas-active" />
+      </svg>
+      <svg className="canvas-layer" aria-hidden="true">
+        <g ref={shapesRef} className="canvas-shapes" />
+      </svg>
+      <svg className="canvas-layer" aria-hidden="true">
+        <g ref={activeShapesRef} className="canvas-shapes canvas-active" />
+      </svg>
+      <svg className="canvas-layer" aria-hidden="true">
+        <g ref={aidsRef} className="canvas-aids" />
       </svg>
       <InPlaceEditor store={store} />
       {menuAt && <ContextMenu store={store} at={menuAt} onClose={() => setMenuAt(null)} />}

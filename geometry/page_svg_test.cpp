@@ -210,3 +210,53 @@ TEST(PageToSvg, RealConsumersAcceptIt) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+bool contains(const Rect& outer, const Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+           outer.y + outer.h >= inner.y + inner.h;
+}
+
+TEST(CanvasScene, DrawingBoxesHoldWhatIsDrawn) {
+    Shape plain = shapeAt("a", 100, 100, 140, 64);
+    EXPECT_TRUE(contains(shapeDrawingBounds(plain), {100, 100, 140, 64}));
+
+    // Turned by 45 degrees, the corners reach further than the unturned box.
+    Shape turned = plain;
+    turned.rotation = 45;
+    const Rect t = shapeDrawingBounds(turned);
+    // Half extents of the turned box: 70 cos 45 + 32 sin 45 = 72.1 on both axes about (170, 132).
+    EXPECT_TRUE(contains(t, {170 - 72.1, 132 - 72.1, 144.2, 144.2}));
+    EXPECT_FALSE(contains(shapeDrawingBounds(plain), {170 - 72.1, 132 - 72.1, 144.2, 144.2}));
+
+    // Twelve lines of one long word each overflow a small shape above and below, and to both sides.
+    Shape overflowing = shapeAt("o", 0, 0, 40, 20);
+    overflowing.text = "";
+    for (int i = 0; i < 12; ++i) overflowing.text += "abcdefghijklmnopqrstuvwxyz\n";
+    const Rect o = shapeDrawingBounds(overflowing);
+    EXPECT_LT(o.y, -50);
+    EXPECT_GT(o.y + o.h, 70);
+    EXPECT_LT(o.x, -100);
+
+    const Shape a = shapeAt("a", 0, 0, 100, 50), b = shapeAt("b", 300, 200, 100, 50);
+    Connector c = createConnector("a", "b", "curve");
+    c.label = "a label longer than the route";
+    const Rect r = connectorDrawingBounds(c, a, b);
+    EXPECT_TRUE(contains(r, {50 - 10, 50 - 10, 300 + 20, 150 + 20}));  // the route and its arrowhead
+}
+
+TEST(CanvasScene, WithinKeepsOnlyWhatMeetsTheRectangle) {
+    const PagePtr page = pageOf({layerOf({shareObject(shapeAt("near", 0, 0, 100, 50)), shareObject(shapeAt("far", 5000, 5000, 100, 50)),
+                                          shareObject(createConnector("near", "far"))})});
+    const CanvasScene all = buildCanvasScene(*page, {}, "", 1, {});
+    EXPECT_EQ(all.shapes.size(), 2u);
+    const CanvasScene part = buildCanvasScene(*page, {}, "", 1, {}, Rect{-50, -50, 400, 400});
+    ASSERT_EQ(part.shapes.size(), 1u);
+    EXPECT_EQ(part.shapes[0].id, "near");
+    EXPECT_EQ(part.connectors.size(), 1u);  // the connector reaches into the rectangle from afar
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -12,9 +12,10 @@ export type PageCommand = () => void | Promise<void>;
 const ZOOM_KEY = 'tavrin.zoom';
 
 // The stored zoom: a finite number, or an object with a numeric zoom field; else 1. Not clamped.
-export function readStoredZoom(storage: Storage | undefined = globalThis.localStorage): number {
+export function readStoredZoom(storage?: Storage): number {
   try {
-    const raw = storage?.getItem(ZOOM_KEY);
+    // Reaching localStorage itself throws where storage is switched off.
+    const raw = (storage ?? globalThis.localStorage)?.getItem(ZOOM_KEY);
     if (raw == null) return 1;
     const value = JSON.parse(raw);
     if (typeof value === 'number' && Number.isFinite(value)) return value;

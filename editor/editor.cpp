@@ -253,7 +253,10 @@ ChangeReport Editor::endEditing() {
 }
 
 ChangeReport Editor::setTool(Tool tool) {
-    return track([&](ChangeReport&) { s_.tool = tool; });
+    return track([&](ChangeReport&) {
+        s_.tool = tool;
+        if (tool != Tool::Shape) s_.activeStencil.reset();  // a stencil places shapes only
+    });
 }
 
 ChangeReport Editor::setShapeKind(std::string_view kind) {

@@ -48,6 +48,7 @@ public:
 
     ChangeReport editText(const std::string& text);
     ChangeReport endEditing();
+    // A tool chosen from the toolbar; any tool but the shape tool also clears the active stencil.
     ChangeReport setTool(Tool tool);
     ChangeReport setShapeKind(std::string_view kind);
     ChangeReport setViewport(double width, double height);

@@ -183,7 +183,7 @@ test('the scene and fragments draw what the report names', () => withEditor((edi
     { id: 'b', x: 300, y: 0, w: 100, h: 50 },
     { type: 'connector', id: 'ab', from: { shapeId: 'a' }, to: { shapeId: 'b' } },
   ]);
-  const scene = editor.scene();
+  const scene = editor.scene(0, 0, -1, -1);
   assert.deepEqual(scene.shapes.map((f) => f.id), ['a', 'b']);
   assert.deepEqual(scene.connectors.map((f) => f.id), ['ab']);
   assert.match(scene.grid, /^<path /);
@@ -191,6 +191,7 @@ test('the scene and fragments draw what the report names', () => withEditor((edi
   assert.equal(r.aids, false);
   const selected = editor.fragments(['a', 'gone']);
   assert.match(selected[0].markup, /stroke="#d9822b"/);
-  assert.deepEqual(selected[1], { id: 'gone', markup: '' });
+  assert.deepEqual([selected[1].id, selected[1].markup], ['gone', '']);
+  assert.ok(selected[0].w >= 100 && selected[0].h >= 50, 'a fragment carries the box of what it draws');
   assert.equal((editor.aids().match(/<rect /g) || []).length, 8, 'one selected shape shows eight handles');
 }));

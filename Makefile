@@ -47,6 +47,8 @@ bench: build
 	@echo "== Node's own JSON and zlib, and the WebAssembly core, on the same documents =="
 	@node bench/node_json_bench.mjs --bin $(BIN_DIR) --wasm $(WASM_DIR) \
 	  --native $(BUILD)/bench/native.json --out $(BUILD)/bench
+	@echo "== the editor page in Chromium: one pointer move of a drag, and a big file's first paint =="
+	@node bench/page_bench.mjs --page $(BUILD)/page --out $(BUILD)/bench
 
 fuzz: bootstrap
 	@CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DTAVRIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

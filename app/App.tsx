@@ -10,11 +10,15 @@ import { Sidebar } from '../editor/view/Sidebar';
 import { StatusBar } from '../editor/view/StatusBar';
 import { Dialogs } from './Dialogs';
 
+// Input elements that take no typing: a key pressed while one has the focus is the editor's.
+// (The hidden file picker keeps the focus after a pick; Ctrl+O must still work then.)
+const NOT_TYPED_INTO = new Set(['button', 'checkbox', 'radio', 'range', 'color', 'submit', 'reset', 'file', 'hidden', 'image']);
+
 // Keys typed into these never run a shortcut.
 export function isTextField(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
   return target.isContentEditable || target instanceof HTMLTextAreaElement ||
-    (target instanceof HTMLInputElement && !['button', 'checkbox', 'radio', 'range', 'color', 'submit', 'reset'].includes(target.type));
+    (target instanceof HTMLInputElement && !NOT_TYPED_INTO.has(target.type));
 }
 
 export function App({ store }: { store: EditorStore }) {

@@ -1,7 +1,196 @@
-// The page's dialogs (unsaved-changes question, prompts), one open at a time.
+// The page's modal questions, one at a time. A workflow asks through dialogHost(store).ask(...)
+// and awaits the answer; <Dialogs> shows the question over a dimmed backdrop. While it is shown
+// the page behind it takes no input: no pointer reaches it, and no key reaches the editor's
+// shortcuts. A newer question replaces the one shown; the older one is never answered, so its
+// workflow simply stays where it was.
+
+import { useEffect, useId, useLayoutEffect, useRef, useSyncExternalStore, type KeyboardEvent, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 import type { EditorStore } from './store';
+import './dialogs.css';
+
+export interface DialogContent {
+  // The heading; it also names the dialog.
+  title: string;
+  // A sentence under the heading; it describes the dialog.
+  text?: string;
+  // The rest: fields and the row of buttons (class "dialog-buttons"). The element marked
+  // data-autofocus takes the focus when the dialog opens, else the first control does.
+  body: ReactNode;
+  // A press on the backdrop beside the dialog; without it the press does nothing.
+  onBackdrop?: () => void;
+  // Escape; without it Escape does nothing.
+  onEscape?: () => void;
+}
+
+interface Shown {
+  key: number;
+  content: DialogContent;
+}
+
+export class DialogHost {
+  private shown: Shown | null = null;
+  private nextKey = 1;
+  private version = 0;
+  private listeners = new Set<() => void>();
+  // Where the focus was before the first of a run of questions, to give it back afterwards.
+  private focusBefore: Element | null = null;
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+  getVersion = (): number => this.version;
+
+  get current(): Shown | null {
+    return this.shown;
+  }
+
+  // Shows the content (replacing what is shown) and returns its key for close().
+  open(content: DialogContent): number {
+    if (!this.shown) this.focusBefore = document.activeElement;
+    this.shown = { key: this.nextKey++, content };
+    this.changed();
+    return this.shown.key;
+  }
+
+  // Closes the dialog of that key; a key that was replaced meanwhile closes nothing.
+  close(key: number): void {
+    if (this.shown?.key !== key) return;
+    this.shown = null;
+    this.changed();
+    const before = this.focusBefore;
+    this.focusBefore = null;
+    if (before instanceof HTMLElement && before.isConnected) before.focus();
+  }
+
+  // Shows a question whose controls call answer(value); the first answer closes it and settles
+  // the promise. A question replaced by a newer one never settles.
+  ask<T>(build: (answer: (value: T) => void) => DialogContent): Promise<T> {
+    return new Promise<T>((resolve) => {
+      let key = 0;
+      let answered = false;
+      key = this.open(
+        build((value) => {
+          if (answered || this.shown?.key !== key) return;
+          answered = true;
+          this.close(key);
+          resolve(value);
+        }),
+      );
+    });
+  }
+
+  private changed(): void {
+    this.version++;
+    for (const l of this.listeners) l();
+  }
+}
+
+const hosts = new WeakMap<EditorStore, DialogHost>();
+
+// The one dialog host of a store's window.
+export function dialogHost(store: EditorStore): DialogHost {
+  let host = hosts.get(store);
+  if (!host) {
+    host = new DialogHost();
+    hosts.set(store, host);
+  }
+  return host;
+}
+
+const FOCUSABLE = 'button:not(:disabled), input:not(:disabled), select:not(:disabled), textarea:not(:disabled), a[href], [tabindex]:not([tabindex="-1"])';
+
+function focusables(box: HTMLElement): HTMLElement[] {
+  return Array.from(box.querySelectorAll<HTMLElement>(FOCUSABLE));
+}
+
+function focusFirst(box: HTMLElement): void {
+  (box.querySelector<HTMLElement>('[data-autofocus]') ?? focusables(box)[0] ?? box).focus();
+}
+
+const isTyping = (t: EventTarget | null) =>
+  t instanceof HTMLElement && (t.isContentEditable || t instanceof HTMLInputElement || t instanceof HTMLTextAreaElement);
 
 export function Dialogs({ store }: { store: EditorStore }) {
-  void store;
-  return null;
+  const host = dialogHost(store);
+  useSyncExternalStore(host.subscribe, host.getVersion);
+  const shown = host.current;
+  return shown ? <Modal key={shown.key} content={shown.content} /> : null;
+}
+
+function Modal({ content }: { content: DialogContent }) {
+  const layer = useRef<HTMLDivElement>(null);
+  const box = useRef<HTMLDivElement>(null);
+  const titleId = useId();
+  const textId = useId();
+
+  useLayoutEffect(() => {
+    if (box.current) focusFirst(box.current);
+  }, []);
+
+  // Keys whose target is outside the dialog (the focus left it, say to the page's body) never
+  // reach the editor's shortcuts on the window: they are stopped on the way down and the focus
+  // goes back into the dialog.
+  useEffect(() => {
+    const guard = (e: globalThis.KeyboardEvent) => {
+      if (layer.current?.contains(e.target as Node)) return;
+      e.stopPropagation();
+      e.preventDefault();
+      if (box.current) focusFirst(box.current);
+    };
+    window.addEventListener('keydown', guard, true);
+    return () => window.removeEventListener('keydown', guard, true);
+  }, []);
+
+  const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
+    // The editor's shortcuts listen on the window; nothing pressed here is for them.
+    e.stopPropagation();
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      content.onEscape?.();
+    } else if (e.key === 'Tab' && box.current) {
+      // The focus goes round inside the dialog.
+      const list = focusables(box.current);
+      if (list.length === 0) return;
+      const i = list.indexOf(document.activeElement as HTMLElement);
+      const next = e.shiftKey ? (i <= 0 ? list.length - 1 : i - 1) : i < 0 || i === list.length - 1 ? 0 : i + 1;
+      e.preventDefault();
+      list[next].focus();
+    } else if ((e.ctrlKey || e.metaKey) && !isTyping(e.target) && ['s', 'o', 'p'].includes(e.key.toLowerCase())) {
+      // Not the browser's save, open or print dialog over the question either.
+      e.preventDefault();
+    }
+  };
+
+  return createPortal(
+    <div
+      ref={layer}
+      className="dialog-layer"
+      onKeyDown={onKeyDown}
+      onMouseDown={(e) => {
+        // A press beside the dialog keeps the focus in it.
+        if (e.target === e.currentTarget) e.preventDefault();
+      }}
+      onClick={(e) => {
+        if (e.target === e.currentTarget) content.onBackdrop?.();
+      }}
+      onContextMenu={(e) => e.preventDefault()}
+    >
+      <div
+        ref={box}
+        className="dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        aria-describedby={content.text !== undefined ? textId : undefined}
+        tabIndex={-1}
+      >
+        <h2 id={titleId} className="dialog-title">{content.title}</h2>
+        {content.text !== undefined && <p id={textId} className="dialog-text">{content.text}</p>}
+        {content.body}
+      </div>
+    </div>,
+    document.body,
+  );
 }

@@ -14,6 +14,7 @@ export interface ChangeReport {
   view: boolean;
   tool: boolean;
   dirty: boolean;
+  file: boolean;
   editing: boolean;
   guides: boolean;
   aids: boolean;

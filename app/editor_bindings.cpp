@@ -22,7 +22,7 @@
 //     editor.markSaved(fileName, filePath | null)
 //   Each input call returns a report:
 //     { pageAction, suppressDefault, document, pageChanged, orderChanged, objects: [ids],
-//       selection, view, tool, dirty, editing, guides, aids, history }
+//       selection, view, tool, dirty, file, editing, guides, aids, history }
 //   pageAction names a command the page runs itself (file-save, file-open, ...); when
 //   suppressDefault is true the page calls event.preventDefault(). After pageChanged or
 //   orderChanged redraw from editor.scene(x, y, w, h) (the visible page rectangle; w < 0 for
@@ -81,6 +81,7 @@ val report(const ChangeReport& r) {
     o.set("view", r.view);
     o.set("tool", r.tool);
     o.set("dirty", r.dirty);
+    o.set("file", r.file);
     o.set("editing", r.editing);
     o.set("guides", r.guides);
     o.set("aids", r.aids);
@@ -157,7 +158,11 @@ public:
     val setShapeKind(const std::string& kind) { return report(editor_.setShapeKind(kind)); }
     val setViewport(double w, double h) { return report(editor_.setViewport(w, h)); }
     val showPage(const std::string& id) { return report(editor_.showPage(id)); }
-    val newDocument() { return report(editor_.startDocument(share(createDocument()), std::string(kUntitledName), std::nullopt)); }
+    // A started document is not in a file yet: it counts as unsaved.
+    val newDocument() {
+        return report(editor_.startDocument(share(createDocument()), std::string(kUntitledName), std::nullopt,
+                                            DocumentOrigin::Started));
+    }
     // Opens a document from its JSON text or a file's bytes; a refusal leaves the open document
     // untouched.
     val openJson(const std::string& text, const std::string& fileName, val filePath) {

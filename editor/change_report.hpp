@@ -23,6 +23,7 @@ struct ChangeReport {
     bool view = false;     // zoom or pan
     bool tool = false;     // tool, shape kind, connector kind, active stencil or Space held
     bool dirty = false;    // the unsaved flag changed (report it to the host)
+    bool file = false;     // the file name or path changed
     bool editing = false;  // in-place editing started, ended or moved to another shape
     bool guides = false;
     bool aids = false;     // the editing aids on top (previews, guides, handles) changed

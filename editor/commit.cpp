@@ -45,11 +45,12 @@ void showPage(EditorState& s, const std::string& pageId) {
     s.selection.clear();
 }
 
-void startDocument(EditorState& s, const DocumentPtr& doc, std::string fileName, std::optional<std::string> filePath) {
+void startDocument(EditorState& s, const DocumentPtr& doc, std::string fileName, std::optional<std::string> filePath,
+                   DocumentOrigin origin) {
     s.document = doc;
     s.fileName = std::move(fileName);
     s.filePath = std::move(filePath);
-    s.dirty = false;
+    s.dirty = origin == DocumentOrigin::Started;
     s.history.clear();
     s.selection.clear();
     s.editingId.reset();

@@ -23,8 +23,13 @@ bool redo(EditorState& s);
 // Shows another page: not an edit (no undo step, no unsaved mark); the selection is cleared.
 void showPage(EditorState& s, const std::string& pageId);
 
+// Where a document that replaces the current one comes from: a started one (New, a template) is
+// not in any file yet and counts as unsaved; an opened one matches its file.
+enum class DocumentOrigin { Opened, Started };
+
 // New, open, a template: the document replaces the current one, the history, selection and
 // in-place editing are cleared and the view returns to zoom 1 and the start pan.
-void startDocument(EditorState& s, const DocumentPtr& doc, std::string fileName, std::optional<std::string> filePath);
+void startDocument(EditorState& s, const DocumentPtr& doc, std::string fileName, std::optional<std::string> filePath,
+                   DocumentOrigin origin = DocumentOrigin::Opened);
 
 }  // namespace tavrin

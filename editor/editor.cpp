@@ -56,6 +56,8 @@ struct Snapshot {
     double zoom;
     Point pan;
     bool dirty;
+    std::string fileName;
+    std::optional<std::string> filePath;
     std::optional<std::string> editingId;
     std::vector<Guide> guides;
     EditingAids aids;
@@ -73,6 +75,8 @@ struct Snapshot {
           zoom(s.zoom),
           pan(s.pan),
           dirty(s.dirty),
+          fileName(s.fileName),
+          filePath(s.filePath),
           editingId(s.editingId),
           guides(s.guides),
           aids(aidsOf(s)),
@@ -112,6 +116,7 @@ ChangeReport compare(const Snapshot& before, const EditorState& s, PageIndex& in
     r.tool = before.tool != s.tool || before.shapeKind != s.shapeKind || before.connectorKind != s.connectorKind ||
              before.activeStencil != s.activeStencil || before.spaceMode != s.spaceMode;
     r.dirty = before.dirty != s.dirty;
+    r.file = before.fileName != s.fileName || before.filePath != s.filePath;
     r.guides = before.guides != s.guides;
     // The handles follow the one selected shape: they move when the page or the zoom does.
     r.aids = !sameAids(before.aids, aidsOf(s)) || r.selection || before.zoom != s.zoom ||
@@ -279,9 +284,10 @@ ChangeReport Editor::showPage(const std::string& pageId) {
     });
 }
 
-ChangeReport Editor::startDocument(const DocumentPtr& doc, std::string fileName, std::optional<std::string> filePath) {
+ChangeReport Editor::startDocument(const DocumentPtr& doc, std::string fileName, std::optional<std::string> filePath,
+                                   DocumentOrigin origin) {
     return track([&](ChangeReport& r) {
-        tavrin::startDocument(s_, doc, std::move(fileName), std::move(filePath));
+        tavrin::startDocument(s_, doc, std::move(fileName), std::move(filePath), origin);
         r.pageChanged = true;
     });
 }

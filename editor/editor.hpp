@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "editor/change_report.hpp"
+#include "editor/commit.hpp"
 #include "editor/editor_state.hpp"
 #include "editor/shortcuts.hpp"
 #include "geometry/canvas_scene.hpp"
@@ -54,7 +55,8 @@ public:
     ChangeReport setViewport(double width, double height);
     ChangeReport showPage(const std::string& pageId);
     // New, open, a template: the document replaces the current one and the history is cleared.
-    ChangeReport startDocument(const DocumentPtr& doc, std::string fileName, std::optional<std::string> filePath);
+    ChangeReport startDocument(const DocumentPtr& doc, std::string fileName, std::optional<std::string> filePath,
+                               DocumentOrigin origin = DocumentOrigin::Opened);
     // After a save: the file's name and path, and the document no longer unsaved.
     ChangeReport markSaved(std::string fileName, std::optional<std::string> filePath);
 

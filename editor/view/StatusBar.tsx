@@ -1,7 +1,84 @@
-// Placeholder until the control lands.
+// The status bar: the page tabs (with the rename prompt), the zoom control and the status line.
+
+import { useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react';
 import type { EditorStore } from '../../app/store';
+import { Prompt } from './Prompt';
+import './controls.css';
+import './statusbar.css';
 
 export function StatusBar({ store }: { store: EditorStore }) {
-  void store;
-  return <div className="status-bar" />;
+  useSyncExternalStore(store.subscribe, store.getVersion);
+  // The page being renamed; one prompt at a time.
+  const [renaming, setRenaming] = useState<{ id: string; name: string } | null>(null);
+  const { pages, currentPageId } = store.panels;
+  const zoom = store.snapshot.zoom;
+  const tabRow = useRef<HTMLDivElement>(null);
+
+  // Keep the current page's tab in view when the row scrolls.
+  useLayoutEffect(() => {
+    const row = tabRow.current;
+    const tab = row?.querySelector<HTMLElement>('.page-tab.is-active');
+    if (!row || !tab) return;
+    const r = row.getBoundingClientRect();
+    const t = tab.getBoundingClientRect();
+    if (t.left < r.left) row.scrollLeft -= r.left - t.left;
+    else if (t.right > r.right) row.scrollLeft += t.right - r.right;
+  }, [currentPageId, pages.length]);
+
+  return (
+    <footer className="status-bar">
+      <div className="page-tabs" ref={tabRow}>
+        <div className="page-tab-list" role="tablist" aria-label="Pages">
+          {pages.map((p) => {
+            const current = p.id === currentPageId;
+            return (
+              <button
+                key={p.id}
+                type="button"
+                role="tab"
+                aria-selected={current}
+                className={current ? 'page-tab is-active' : 'page-tab'}
+                onClick={() => store.showPage(p.id)}
+                onDoubleClick={() => setRenaming({ id: p.id, name: p.name })}
+              >
+                {p.name}
+              </button>
+            );
+          })}
+        </div>
+        <button type="button" className="ctl-btn ctl-btn-small" title="Add page" onClick={() => store.command('insert-page')}>
+          + Page
+        </button>
+        {pages.length > 1 && (
+          <button type="button" className="ctl-btn ctl-btn-small" title="Delete this page" onClick={() => store.deletePage()}>
+            Delete page
+          </button>
+        )}
+      </div>
+
+      <div className="zoom-control" role="group" aria-label="Zoom">
+        <button type="button" className="ctl-btn ctl-btn-small" title="Zoom out" onClick={() => store.command('view-zoom-out')}>−</button>
+        <button type="button" className="ctl-btn ctl-btn-small zoom-level" title="Actual size" onClick={() => store.command('view-zoom-0')}>
+          {Math.round(zoom * 100)}%
+        </button>
+        <button type="button" className="ctl-btn ctl-btn-small" title="Zoom in" onClick={() => store.command('view-zoom-in')}>+</button>
+        <button type="button" className="ctl-btn ctl-btn-small" title="Zoom to fit" onClick={() => store.command('view-zoom-fit')}>Fit</button>
+      </div>
+
+      <div className="status-line" role="status" title={store.status}>{store.status}</div>
+
+      {renaming && (
+        <Prompt
+          title="Rename page"
+          label="Page name"
+          value={renaming.name}
+          onConfirm={(text) => {
+            setRenaming(null);
+            store.renamePage(renaming.id, text);
+          }}
+          onCancel={() => setRenaming(null)}
+        />
+      )}
+    </footer>
+  );
 }

@@ -1,7 +1,42 @@
-// Placeholder until the control lands.
-import type { EditorStore } from '../../app/store';
+// The title bar: brand button and document title on the left, the file buttons on the right.
+// The bar is where the window is dragged; its buttons are not.
 
-export function TitleBar({ store }: { store: EditorStore }) {
-  void store;
-  return <div className="title-bar" />;
+import { useSyncExternalStore } from 'react';
+import type { EditorStore } from '../../app/store';
+import { PRODUCT_NAME } from '../../appearance/product';
+import { Wordmark } from './Wordmark';
+import './controls.css';
+import './titlebar.css';
+
+export function DocumentTitle({ fileName, dirty }: { fileName: string; dirty: boolean }) {
+  return (
+    <div className={dirty ? 'document-title is-dirty' : 'document-title'} title={dirty ? `${fileName} — unsaved changes` : fileName}>
+      <span className="document-title-name">{fileName}</span>
+      {dirty && <span className="document-title-dot" role="img" aria-label="Unsaved changes" />}
+    </div>
+  );
+}
+
+// onAbout opens the About dialog once there is one; until then the button only carries its label.
+export function TitleBar({ store, onAbout }: { store: EditorStore; onAbout?: () => void }) {
+  useSyncExternalStore(store.subscribe, store.getVersion);
+  const { fileName, dirty } = store.snapshot;
+  const run = (id: string) => () => store.runPageCommand(id);
+  return (
+    <header className="title-bar">
+      <div className="title-bar-left">
+        <button type="button" className="brand-button" title={`About ${PRODUCT_NAME}`} onClick={() => onAbout?.()}>
+          <Wordmark name={PRODUCT_NAME} size="title" />
+        </button>
+        <span className="title-bar-rule" aria-hidden="true" />
+        <DocumentTitle fileName={fileName} dirty={dirty} />
+      </div>
+      <div className="title-bar-right">
+        <button type="button" className="ctl-btn" onClick={run('file-new-template')}>Templates</button>
+        <button type="button" className="ctl-btn" onClick={run('file-new')}>New</button>
+        <button type="button" className="ctl-btn ctl-btn-primary" onClick={run('file-open')}>Open</button>
+        <button type="button" className="ctl-btn" onClick={run('file-save')}>Save</button>
+      </div>
+    </header>
+  );
 }

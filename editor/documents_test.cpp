@@ -1,0 +1,41 @@
+// Starting and opening documents, and saving under another name, as the editor reports them.
+
+#include <gtest/gtest.h>
+
+#include "editor/editor.hpp"
+#include "model/constructors.hpp"
+
+namespace tavrin {
+namespace {
+
+TEST(EditorDocuments, StartedDocumentsAreUnsavedOpenedOnesAreNot) {
+    const struct {
+        DocumentOrigin origin;
+        bool dirty;
+    } cases[] = {{DocumentOrigin::Started, true}, {DocumentOrigin::Opened, false}};
+    for (const auto& c : cases) {
+        Editor e;
+        e.runCommand("view-grid");  // something unsaved, an undo step's worth of history
+        e.runCommand("insert-page");
+        e.runCommand("view-zoom-in");
+        const ChangeReport r = e.startDocument(share(createDocument()), "x.tavrin", std::nullopt, c.origin);
+        EXPECT_EQ(e.state().dirty, c.dirty);
+        EXPECT_EQ(r.dirty, !c.dirty);  // it was dirty before
+        EXPECT_TRUE(r.pageChanged);
+        EXPECT_EQ(e.state().history.undoCount(), 0u);
+        EXPECT_EQ(e.state().zoom, 1);
+    }
+}
+
+TEST(EditorDocuments, SavingUnderAnotherNameIsReported) {
+    Editor e;
+    const ChangeReport same = e.markSaved("Untitled.tavrin", std::nullopt);
+    EXPECT_FALSE(same.file);
+    const ChangeReport renamed = e.markSaved("plan.tavrin", "/tmp/plan.tavrin");
+    EXPECT_TRUE(renamed.file);
+    EXPECT_FALSE(renamed.dirty);  // it was clean already
+    EXPECT_EQ(e.state().fileName, "plan.tavrin");
+}
+
+}  // namespace
+}  // namespace tavrin

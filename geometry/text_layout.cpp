@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/code_points.hpp"
+
 namespace tavrin {
 namespace {
 
@@ -16,22 +18,6 @@ bool isWordSpace(std::uint32_t cp) {
         default:
             return cp >= 0x2000 && cp <= 0x200A;
     }
-}
-
-// The code point at i and its length in bytes.
-std::uint32_t codePointAt(std::string_view s, std::size_t i, std::size_t& len) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::uint32_t cp;
-    if (c < 0x80) { len = 1; return c; }
-    if (c < 0xE0) { cp = c & 0x1F; len = 2; }
-    else if (c < 0xF0) { cp = c & 0x0F; len = 3; }
-    else { cp = c & 0x07; len = 4; }
-    if (i + len > s.size()) {
-        len = 1;
-        return c;
-    }
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    return cp;
 }
 
 // Splits at every run of whitespace; leading or trailing whitespace gives an empty first or

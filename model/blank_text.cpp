@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "model/code_points.hpp"
+
 namespace tavrin {
 namespace {
 
@@ -18,20 +20,8 @@ bool isJsWhitespace(std::uint32_t cp) {
 }  // namespace
 
 bool isBlankText(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::uint32_t cp;
-        std::size_t len;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if (c < 0xE0) { cp = c & 0x1F; len = 2; }
-        else if (c < 0xF0) { cp = c & 0x0F; len = 3; }
-        else { cp = c & 0x07; len = 4; }
-        if (i + len > text.size()) return false;
-        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        if (!isJsWhitespace(cp)) return false;
-        i += len;
-    }
+    for (std::size_t i = 0, len = 0; i < text.size(); i += len)
+        if (!isJsWhitespace(codePointAt(text, i, len))) return false;
     return true;
 }
 

@@ -1,19 +1,15 @@
 #include "cli/commands.hpp"
 
-#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <sstream>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "geometry/page_svg.hpp"
+#include "host/native/file_io.hpp"
 #include "model/json_writer.hpp"
 #include "model/queries.hpp"
 #include "model/native/diagram_archive.hpp"
@@ -49,50 +45,27 @@ struct Context {
     std::ostream& err;
 };
 
+// A folder is named as such: the system's word for it ("Is a directory") reads oddly to a user.
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& why) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         why = "is a folder";
         return false;
     }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        why = std::strerror(errno);
+    Result<std::string> read = tavrin::readWholeFile(path);
+    if (!read.ok()) {
+        why = read.message();
         return false;
     }
-    char buf[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    const bool ok = !std::ferror(f);
-    if (!ok) why = std::strerror(errno);
-    std::fclose(f);
-    return ok;
+    bytes = std::move(read).value();
+    return true;
 }
 
-// Writes next to the target and renames over it, so a failed write never leaves a damaged file.
+// Through a temporary file renamed over the target, so a failed write never damages a file.
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& why) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string temp = dir + ".~" + name + "." + std::to_string(::getpid()) + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        why = std::strerror(errno);
-        return false;
-    }
-    struct stat target {};
-    if (::stat(path.c_str(), &target) == 0) ::fchmod(::fileno(f), target.st_mode & 07777);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    if (!ok) why = std::strerror(errno);
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    const Result<bool> written = replaceFileContents(path, bytes);
+    if (!written.ok()) why = written.message();
+    return written.ok();
 }
 
 // Reads and normalises a diagram file, reporting failures the way every command does.

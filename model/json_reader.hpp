@@ -29,6 +29,10 @@ public:
 
     bool failed() const noexcept { return failed_; }
 
+    // The byte offset the reader has reached: after a failure, at or just past the character
+    // that stopped it; after peek(), the start of the next value. For line and column messages.
+    std::size_t offset() const noexcept { return pos_; }
+
     // The kind of the next value, without consuming it.
     Kind peek();
 

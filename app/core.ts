@@ -144,10 +144,18 @@ export interface CoreEditor {
   delete(): void;
 }
 
+// The reader's bound on a document's text and its two refusal sentences.
+export interface ReadLimits {
+  maxDocumentTextBytes: number;
+  tooLarge: string;
+  notADiagram: string;
+}
+
 export interface Core {
   Editor: new (zoom: number) => CoreEditor;
   contextMenuPosition(x: number, y: number, w: number, h: number, windowW: number, windowH: number): { x: number; y: number };
   appVersion(): string;
+  readLimits(): ReadLimits;
   numberText(x: number): string;
 }
 

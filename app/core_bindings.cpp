@@ -17,6 +17,8 @@
 //   doc.pageSvg(index, padding, crop)   a page (counted from 0; -1 for the current page) as
 //                    SVG text, the same text `tavrin-cli svg` prints
 //   core.numberText(x)   the one number format of files and SVG
+//   core.readLimits()    { maxDocumentTextBytes, tooLarge, notADiagram }: the reader's bound on a
+//                    document's text and its two refusal sentences, for the page's ZIP step
 // A Diagram is a handle to an immutable document; call delete() when done with it.
 
 #include <emscripten/bind.h>
@@ -27,6 +29,7 @@
 #include "model/diagram_reader.hpp"
 #include "model/json_writer.hpp"
 #include "model/number_text.hpp"
+#include "model/read_limits.hpp"
 #include "model/queries.hpp"
 
 namespace {
@@ -72,6 +75,14 @@ val parseBytes(val bytes, bool fromArchive) {
 
 std::string appVersion() { return std::string(APP_VERSION); }
 
+val readLimits() {
+    val o = val::object();
+    o.set("maxDocumentTextBytes", static_cast<double>(kMaxDocumentTextBytes));
+    o.set("tooLarge", std::string(kTooLarge));
+    o.set("notADiagram", std::string(kNotADiagram));
+    return o;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tavrin_core) {
@@ -88,4 +99,5 @@ EMSCRIPTEN_BINDINGS(tavrin_core) {
     emscripten::function("parseDiagramBytes", &parseBytes);
     emscripten::function("numberText", &numberText);
     emscripten::function("appVersion", &appVersion);
+    emscripten::function("readLimits", &readLimits);
 }

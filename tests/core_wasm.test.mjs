@@ -84,6 +84,8 @@ test('saveJson stamps this release while the document keeps what it read', () =>
   assert.equal(core.appVersion(), '0.1.4');
   const pkg = JSON.parse(fs.readFileSync(path.join(repo, 'package.json'), 'utf8'));
   assert.equal(core.appVersion(), pkg.version, 'the core and the page disagree on the release');
+  // The page's ZIP step refuses with the reader's own bound and sentences.
+  assert.deepEqual(core.readLimits(), { maxDocumentTextBytes: 256 * 1024 * 1024, tooLarge: TOO_LARGE, notADiagram: NOT_A_DIAGRAM });
 
   withDocument(core.parseDiagramJson(fixtureText('hand-written.json')), (doc) => {
     assert.equal(doc.saveJson(), goldenSaved);

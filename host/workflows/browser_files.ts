@@ -99,7 +99,7 @@ async function openPicked(store: EditorStore, file: File, save: () => Promise<bo
 
   let fromArchive = false;
   if (isArchive(bytes)) {
-    const entry = documentEntry(bytes);
+    const entry = documentEntry(bytes, store.core.readLimits());
     if (!entry.ok) {
       store.setStatus(entry.message.trim() !== '' ? entry.message : OPEN_FAILED);
       return;

@@ -9,11 +9,7 @@ const DOCUMENT_ENTRY = 'document.json';
 const MIMETYPE_ENTRY = 'mimetype';
 const DEFLATE_LEVEL = 6;
 
-// The core refuses a document text above this size with this message; the page stops inflating
-// at the same size so that a small archive cannot unpack into gigabytes first.
-const MAX_DOCUMENT_TEXT_BYTES = 256 * 1024 * 1024;
-const TOO_LARGE = 'This diagram is too large to open.';
-const NOT_A_DIAGRAM = 'This file is not a Tavrin diagram.';
+import type { ReadLimits } from '../../app/core';
 
 // At least four bytes starting with "PK": read as an archive, whatever the file is called.
 export function isArchive(bytes: Uint8Array): boolean {
@@ -75,7 +71,9 @@ export type EntryRead = { ok: true; bytes: Uint8Array } | { ok: false; message: 
 
 // The bytes of the entry named exactly document.json at the archive's root (the first such entry
 // in the archive's directory); an archive the ZIP library cannot read fails with its own message.
-export function documentEntry(archive: Uint8Array): EntryRead {
+// limits come from the core (core.readLimits()): the page stops inflating at the size the core
+// would refuse anyway, so that a small archive cannot unpack into gigabytes first.
+export function documentEntry(archive: Uint8Array, limits: ReadLimits): EntryRead {
   let found = false;
   let tooLarge = false;
   let files: Record<string, Uint8Array>;
@@ -85,14 +83,14 @@ export function documentEntry(archive: Uint8Array): EntryRead {
         if (found || file.name !== DOCUMENT_ENTRY) return false;
         found = true;
         // The declared size: fflate inflates into a buffer of exactly that size and no further.
-        tooLarge = file.originalSize > MAX_DOCUMENT_TEXT_BYTES;
+        tooLarge = file.originalSize > limits.maxDocumentTextBytes;
         return !tooLarge;
       },
     });
   } catch (e) {
     return { ok: false, message: e instanceof Error ? e.message : String(e) };
   }
-  if (tooLarge) return { ok: false, message: TOO_LARGE };
+  if (tooLarge) return { ok: false, message: limits.tooLarge };
   const entry = files[DOCUMENT_ENTRY];
-  return entry ? { ok: true, bytes: entry } : { ok: false, message: NOT_A_DIAGRAM };
+  return entry ? { ok: true, bytes: entry } : { ok: false, message: limits.notADiagram };
 }

@@ -79,21 +79,18 @@ export function Canvas({ store }: { store: EditorStore }) {
       if ((e.target as Element).closest('.context-menu')) return;
       setMenuAt({ x: e.clientX, y: e.clientY });
     };
-    stage.addEventListener('pointerdown', down);
-    stage.addEventListener('pointermove', move);
-    stage.addEventListener('pointerup', up);
-    stage.addEventListener('pointercancel', up);
-    stage.addEventListener('dblclick', dbl);
-    stage.addEventListener('wheel', wheel, { passive: false });
-    stage.addEventListener('contextmenu', menu);
+    const listeners: [string, (e: never) => void, AddEventListenerOptions?][] = [
+      ['pointerdown', down],
+      ['pointermove', move],
+      ['pointerup', up],
+      ['pointercancel', up],
+      ['dblclick', dbl],
+      ['wheel', wheel, { passive: false }],
+      ['contextmenu', menu],
+    ];
+    for (const [type, fn, options] of listeners) stage.addEventListener(type, fn as EventListener, options);
     return () => {
-      stage.removeEventListener('pointerdown', down);
-      stage.removeEventListener('pointermove', move);
-      stage.removeEventListener('pointerup', up);
-      stage.removeEventListener('pointercancel', up);
-      stage.removeEventListener('dblclick', dbl);
-      stage.removeEventListener('wheel', wheel);
-      stage.removeEventListener('contextmenu', menu);
+      for (const [type, fn] of listeners) stage.removeEventListener(type, fn as EventListener);
     };
   }, [store]);
 

@@ -2,9 +2,9 @@
 // attributes the boot script sets before the first paint, the editor's start that checks what is
 // stored, and the theme following the system while the appearance is "system".
 
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { VIEWPORT, skipReason, startSession } from './browser.mjs';
+import { VIEWPORT, skipReason, useSession } from './browser.mjs';
 
 const skip = skipReason();
 
@@ -72,13 +72,7 @@ function expectedColours(theme, index) {
 }
 
 describe('appearance in the browser', { skip }, () => {
-  let session;
-  before(async () => {
-    session = await startSession();
-  });
-  after(async () => {
-    await session?.close();
-  });
+  const session = useSession();
 
   // A fresh page: the system's colour scheme, what storage holds (or storage that throws), and
   // optionally without the editor's script, to see what the boot script alone did.

@@ -6,6 +6,7 @@
 // outcome both on screen and in the document the core holds: window.tavrin is the page's store.
 
 import fs from 'node:fs';
+import { after, before } from 'node:test';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -30,6 +31,24 @@ export function skipReason() {
 export async function launchChromium() {
   const { chromium } = await import('playwright-core');
   return chromium.launch({ executablePath: chromiumPath, headless: true, args: CHROMIUM_ARGS });
+}
+
+// The session of the enclosing describe(): started before its tests, closed after them. The
+// object answers for the session once it has started.
+export function useSession() {
+  let session;
+  before(async () => {
+    session = await startSession();
+  });
+  after(async () => {
+    await session?.close();
+  });
+  return {
+    get url() { return session.url; },
+    get browser() { return session.browser; },
+    open: (options) => session.open(options),
+    scenario: (run, options) => session.scenario(run, options),
+  };
 }
 
 // One server and one browser for a test file. Each scenario then runs in session.scenario()

@@ -2,20 +2,14 @@
 // typing in place, wheel zoom and the right-click menu, driven with the mouse and keyboard and
 // checked on screen and in the document the core holds.
 
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { connector, diagram, readAids, shape, skipReason, startSession } from './browser.mjs';
+import { connector, diagram, readAids, shape, skipReason, useSession } from './browser.mjs';
 
 const skip = skipReason();
 
 describe('canvas in the browser', { skip }, () => {
-  let session;
-  before(async () => {
-    session = await startSession();
-  });
-  after(async () => {
-    await session?.close();
-  });
+  const session = useSession();
   const scenario = (run) => session.scenario(run);
 
   const rectOf = (o) => [o.x, o.y, o.w, o.h];

@@ -3,9 +3,9 @@
 // panel shows for each selection, fields that keep the caret while every keystroke goes to the
 // core, the tab row when it grows long, keys inside the rename prompt, and the status line.
 
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { connector, diagram, shape, skipReason, startSession } from './browser.mjs';
+import { connector, diagram, shape, skipReason, useSession } from './browser.mjs';
 
 const skip = skipReason();
 
@@ -18,13 +18,7 @@ const FIXTURE = diagram([[
 ]]);
 
 describe('controls around the canvas in the browser', { skip }, () => {
-  let session;
-  before(async () => {
-    session = await startSession();
-  });
-  after(async () => {
-    await session?.close();
-  });
+  const session = useSession();
   const scenario = (run) => session.scenario(run);
 
   const classes = (locator) => locator.evaluate((e) => [...e.classList]);

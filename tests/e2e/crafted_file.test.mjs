@@ -2,9 +2,9 @@
 // as markup or script. Every text field a file can carry is filled with an attempt to break out,
 // and the page must draw them and run nothing.
 
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { connector, diagram, shape, skipReason, startSession } from './browser.mjs';
+import { connector, diagram, shape, skipReason, useSession } from './browser.mjs';
 
 const skip = skipReason();
 
@@ -17,13 +17,7 @@ const ATTEMPTS = [
 ];
 
 describe('a crafted diagram file', { skip }, () => {
-  let session;
-  before(async () => {
-    session = await startSession();
-  });
-  after(async () => {
-    await session?.close();
-  });
+  const session = useSession();
 
   it('draws every text of the file as text and runs none of it', () => session.scenario(async (ed) => {
     const objects = [];

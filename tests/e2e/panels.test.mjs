@@ -2,20 +2,14 @@
 // format panel on a mixed selection, the layer list, the page tabs with the rename prompt and
 // the zoom control. Each scenario checks what the controls show and what the document holds.
 
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { connector, diagram, shape, skipReason, startSession } from './browser.mjs';
+import { connector, diagram, shape, skipReason, useSession } from './browser.mjs';
 
 const skip = skipReason();
 
 describe('toolbar and panels in the browser', { skip }, () => {
-  let session;
-  before(async () => {
-    session = await startSession();
-  });
-  after(async () => {
-    await session?.close();
-  });
+  const session = useSession();
   const scenario = (run) => session.scenario(run);
 
   const isActive = (locator) => locator.evaluate((e) => e.classList.contains('is-active'));

@@ -10,14 +10,14 @@ FUZZ_SECONDS ?= 120
 # Debian's emscripten runs its optimiser on Debian's node modules.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all bootstrap build native wasm page test bench fuzz run clean
+.PHONY: all bootstrap build native wasm page host test bench fuzz run run-browser clean
 
 all: build
 
 bootstrap:
 	@scripts/bootstrap
 
-build: bootstrap native wasm page
+build: bootstrap native wasm page host
 
 native:
 	@cmake -S . -B $(NATIVE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BIN_DIR=$(BIN_DIR) >/dev/null
@@ -30,6 +30,11 @@ wasm:
 # The editor page: TypeScript and React bundled by esbuild beside the core's WebAssembly build.
 page: wasm
 	@node scripts/build-page.mjs
+
+# The desktop program carries the built page inside itself, so it is linked after the page.
+host: native page
+	@node scripts/embed-page.mjs $(BUILD)/page $(NATIVE_DIR)/generated/page_assets_data.cpp
+	@cmake --build $(NATIVE_DIR) --target tavrin
 
 test: build
 	@echo "== native unit tests (ctest) =="
@@ -59,8 +64,12 @@ fuzz: bootstrap
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	  fuzz-corpus/read_diagram tests/fixtures/fuzz-seed $(wildcard tests/fixtures/fuzz-regressions)
 
-# Until the desktop host lands the editor runs in the browser: open the address printed.
+# The desktop editor on the user's display.
 run: build
+	@scripts/run-desktop $(BIN_DIR)/tavrin
+
+# The same page in an ordinary browser: open the address printed.
+run-browser: build
 	@node scripts/serve-page.mjs
 
 clean:

@@ -1,0 +1,28 @@
+#pragma once
+// What the desktop program is, fixed when it is built.
+
+#include <string_view>
+
+namespace tavrin::app_config {
+
+inline constexpr std::string_view kProductName = "Tavrin";
+inline constexpr std::string_view kVersion = "0.1.4";
+// Names the per-user data folder; also the program's name towards the desktop.
+inline constexpr std::string_view kIdentifier = "com.tavrin.app";
+inline constexpr std::string_view kWindowTitle = "Tavrin";
+
+// Logical pixels. The window may grow without limit; the system places it (not centred).
+inline constexpr int kInitialWidth = 1280;
+inline constexpr int kInitialHeight = 860;
+inline constexpr int kMinimumWidth = 900;
+inline constexpr int kMinimumHeight = 600;
+
+// The page is served from memory under this scheme and host; nothing else is ever shown.
+inline constexpr std::string_view kPageScheme = "tavrin";
+inline constexpr std::string_view kPageOrigin = "tavrin://app";
+inline constexpr std::string_view kPageEntry = "tavrin://app/index.html";
+
+// How long after start-up the paths named on the command line are handed to the page.
+inline constexpr int kLaunchPathDelayMs = 400;
+
+}  // namespace tavrin::app_config

@@ -1,0 +1,30 @@
+#pragma once
+// The text that crosses between the page and the host. The page posts one JSON object
+// {"command": name, "args": {...}} and gets back {"ok": true, "value": reply} or
+// {"ok": false, "error": text}; an event reaches the page as a call of its one event entry with
+// the name and the payload's JSON text, both as string literals, so nothing in a payload can
+// become script.
+
+#include <string>
+#include <string_view>
+
+#include "host/native/host_commands.hpp"
+#include "model/result.hpp"
+
+namespace tavrin {
+
+struct BridgeCall {
+    std::string command;
+    std::string argsJson;  // the args object's own text; "{}" when the call names none
+};
+
+// Reads a posted call; a failure says what is wrong with it.
+Result<BridgeCall> parseBridgeCall(std::string_view json);
+
+// The reply envelope the page unpacks.
+std::string bridgeReplyJson(const HostReply& reply);
+
+// The script that hands one event to the page's listeners (a no-op before the page is ready).
+std::string eventDeliveryScript(std::string_view event, std::string_view payloadJson);
+
+}  // namespace tavrin

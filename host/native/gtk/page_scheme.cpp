@@ -1,0 +1,64 @@
+#include "host/native/gtk/page_scheme.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "host/native/app_config.hpp"
+#include "host/native/page_assets.hpp"
+
+namespace tavrin {
+
+namespace {
+
+void failRequest(WebKitURISchemeRequest* request, const std::string& message) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+}
+
+void servePageFile(WebKitURISchemeRequest* request, gpointer) {
+    const std::string uri = webkit_uri_scheme_request_get_uri(request);
+    const std::string origin = std::string(app_config::kPageOrigin) + "/";
+    if (!uri.starts_with(origin)) {
+        failRequest(request, "not part of the page: " + uri);
+        return;
+    }
+    std::string_view path = webkit_uri_scheme_request_get_path(request);
+    while (path.starts_with('/')) path.remove_prefix(1);
+    if (path.empty()) path = "index.html";
+
+    const PageAsset* asset = findPageAsset(builtPageAssets(), path);
+    if (!asset) {
+        failRequest(request, "no such page file: " + std::string(path));
+        return;
+    }
+    auto bytes = inflatePageAsset(*asset);
+    if (!bytes.ok()) {
+        failRequest(request, bytes.message());
+        return;
+    }
+    const std::string& body = bytes.value();
+    GBytes* data = g_bytes_new(body.data(), body.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
+    webkit_uri_scheme_response_set_status(response, 200, "OK");
+    webkit_uri_scheme_response_set_content_type(response, std::string(pageAssetMediaType(path)).c_str());
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(data);
+}
+
+}  // namespace
+
+void registerPageScheme(WebKitWebContext* context) {
+    const std::string scheme(app_config::kPageScheme);
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), servePageFile, nullptr, nullptr);
+    // A secure origin with ordinary fetch rules, so the page can load its own WebAssembly module
+    // and keep its preferences in local storage like any web page.
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+}  // namespace tavrin

@@ -1,0 +1,172 @@
+// The window-free parts of the desktop program: the menu table, the accelerators as GTK spells
+// them, the launch paths, the bridge's messages and the page assets.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/native/app_menu.hpp"
+#include "host/native/bridge_message.hpp"
+#include "host/native/gtk/accelerator_text.hpp"
+#include "host/native/launch_paths.hpp"
+#include "host/native/page_assets.hpp"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AppMenu, EightMenusWithTheirRowsInOrder) {
+    const auto& menus = applicationMenu();
+    std::vector<std::string> labels;
+    std::vector<std::size_t> rows;
+    for (const auto& m : menus) {
+        labels.emplace_back(m.label);
+        rows.push_back(m.rows.size());
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"File", "Edit", "View", "Insert", "Arrange", "Format", "Window", "Help"}));
+    EXPECT_EQ(rows, (std::vector<std::size_t>{14, 9, 20, 8, 18, 6, 4, 3}));
+    EXPECT_EQ(menus.back().rows.back().label, "About Tavrin");
+    EXPECT_EQ(menus.back().rows.back().id, "help-about");
+}
+
+TEST(AppMenu, CommandItemsHaveUniqueIdsOfTheirGroupAndStandardItemsNone) {
+    std::set<std::string_view> ids;
+    int standard = 0;
+    for (const auto& m : applicationMenu()) {
+        for (const auto& row : m.rows) {
+            if (row.kind == MenuRow::Kind::Command) {
+                EXPECT_TRUE(ids.insert(row.id).second) << row.id;
+                EXPECT_FALSE(row.label.empty()) << row.id;
+                EXPECT_NE(row.id.find('-'), std::string_view::npos) << row.id;
+                // Every accelerator in the table must be one GTK can bind.
+                if (!row.accelerator.empty()) EXPECT_NE(gtkAcceleratorText(row.accelerator), "") << row.id;
+            } else {
+                EXPECT_TRUE(row.id.empty());
+                if (row.kind == MenuRow::Kind::Standard) ++standard;
+            }
+        }
+    }
+    EXPECT_EQ(ids.size(), 61u);  // 82 rows less 13 separators and 8 standard items
+    EXPECT_EQ(standard, 8);  // Close twice, Cut, Copy, Paste, Select All, Minimize, Maximize
+}
+
+TEST(AcceleratorText, SpelledAsGtkParsesThem) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"CmdOrCtrl+N", "<Control>n"},
+        {"CmdOrCtrl+Shift+S", "<Control><Shift>s"},
+        {"CmdOrCtrl+Plus", "<Control>plus"},
+        {"CmdOrCtrl+-", "<Control>minus"},
+        {"CmdOrCtrl+0", "<Control>0"},
+        {"CmdOrCtrl+Shift+]", "<Control><Shift>bracketright"},
+        {"CmdOrCtrl+Shift+[", "<Control><Shift>bracketleft"},
+        {"Backspace", "BackSpace"},
+        {"", ""},
+        {"Hyper+Q", ""},
+        {"CmdOrCtrl+F13", ""},
+    };
+    for (const auto& [given, expected] : cases) EXPECT_EQ(gtkAcceleratorText(given), expected) << given;
+}
+
+class LaunchPathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tavrin-launch-" + std::to_string(::getpid()));
+        fs::create_directories(dir / "folder");
+        std::ofstream(dir / "plan.tavrin") << "x";
+        std::ofstream(dir / "-dash.tavrin") << "x";
+        previous = fs::current_path();
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(dir);
+    }
+    fs::path dir, previous;
+};
+
+TEST_F(LaunchPathsTest, KeepsExistingPathsAsGivenInOrder) {
+    const std::string absolute = (dir / "plan.tavrin").string();
+    const std::vector<std::string> given = {"--verbose", "missing.tavrin", "", "plan.tavrin", "-dash.tavrin",
+                                            "folder", absolute, "plan.tavrin"};
+    EXPECT_EQ(collectLaunchPaths(given),
+              (std::vector<std::string>{"plan.tavrin", "folder", absolute, "plan.tavrin"}));
+    EXPECT_TRUE(collectLaunchPaths({}).empty());
+}
+
+TEST(BridgeCall, ReadsTheCommandAndTheArgumentsText) {
+    auto call = parseBridgeCall(R"({"command":"read_file_bytes","args":{"path":"/tmp/a b"}})");
+    ASSERT_TRUE(call.ok()) << call.message();
+    EXPECT_EQ(call.value().command, "read_file_bytes");
+    EXPECT_EQ(call.value().argsJson, R"({"path":"/tmp/a b"})");
+
+    auto bare = parseBridgeCall(R"({"command":"permit_exit"})");
+    ASSERT_TRUE(bare.ok());
+    EXPECT_EQ(bare.value().argsJson, "{}");
+}
+
+TEST(BridgeCall, RefusesMalformedCalls) {
+    for (std::string_view bad : {"", "[]", R"({"args":{}})", R"({"command":5})", R"({"command":"x","args":[1]})",
+                                 R"({"command":"x"} trailing)", R"({"command":"x","args":{"a":})"}) {
+        EXPECT_FALSE(parseBridgeCall(bad).ok()) << bad;
+    }
+}
+
+TEST(BridgeReply, EnvelopesAValueOrAFailureText) {
+    EXPECT_EQ(bridgeReplyJson({true, "[1,2]", {}}), R"({"ok":true,"value":[1,2]})");
+    EXPECT_EQ(bridgeReplyJson({false, {}, "Could not read \"a\": gone"}),
+              R"({"ok":false,"error":"Could not read \"a\": gone"})");
+}
+
+// A payload is data: quotes, line breaks and script-looking text arrive as a string literal.
+TEST(EventDelivery, PayloadTravelsAsOneStringLiteral) {
+    EXPECT_EQ(eventDeliveryScript("app-menu", R"("file-save")"),
+              R"(window.__tavrinHostEvent && window.__tavrinHostEvent("app-menu","\"file-save\"");)");
+    const std::string script = eventDeliveryScript("app-open-path", "[\"a\\\");alert(1);//\\nb\"]");
+    EXPECT_EQ(script, R"(window.__tavrinHostEvent && window.__tavrinHostEvent("app-open-path","[\"a\\\");alert(1);//\\nb\"]");)");
+}
+
+std::string deflated(const std::string& raw) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+TEST(PageAssets, FoundByPathAndInflatedWhole) {
+    const std::string html = "<!doctype html><title>Tavrin</title>", wasm(5000, '\x01');
+    const std::string packedHtml = deflated(html), packedWasm = deflated(wasm);
+    auto bytes = [](const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); };
+    const PageAsset assets[] = {
+        {"index.html", bytes(packedHtml), packedHtml.size(), html.size()},
+        {"tavrin-core.wasm", bytes(packedWasm), packedWasm.size(), wasm.size()},
+        {"broken.js", bytes(packedWasm), packedWasm.size() / 2, wasm.size()},
+        {"wrong-size.js", bytes(packedHtml), packedHtml.size(), html.size() + 1},
+    };
+    ASSERT_NE(findPageAsset(assets, "tavrin-core.wasm"), nullptr);
+    EXPECT_EQ(inflatePageAsset(*findPageAsset(assets, "tavrin-core.wasm")).value(), wasm);
+    EXPECT_EQ(inflatePageAsset(*findPageAsset(assets, "index.html")).value(), html);
+    EXPECT_EQ(findPageAsset(assets, "../index.html"), nullptr);
+    EXPECT_EQ(findPageAsset(assets, "INDEX.HTML"), nullptr);
+    EXPECT_FALSE(inflatePageAsset(*findPageAsset(assets, "broken.js")).ok());
+    EXPECT_FALSE(inflatePageAsset(*findPageAsset(assets, "wrong-size.js")).ok());
+}
+
+TEST(PageAssets, MediaTypesByExtension) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"tavrin-core.wasm", "application/wasm"}, {"index.html", "text/html"}, {"main.js", "text/javascript"},
+        {"main.css", "text/css"}, {"tavrin-icon.png", "image/png"}, {"README", "application/octet-stream"},
+    };
+    for (const auto& [path, type] : cases) EXPECT_EQ(pageAssetMediaType(path), type) << path;
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -112,14 +112,33 @@ function focusFirst(box: HTMLElement): void {
 const isTyping = (t: EventTarget | null) =>
   t instanceof HTMLElement && (t.isContentEditable || t instanceof HTMLInputElement || t instanceof HTMLTextAreaElement);
 
+// What a text field does itself with Ctrl or Cmd held: select all, copy, cut, paste, undo, redo,
+// and the moves and deletions by word (keys whose names are longer than one character).
+const FIELD_EDITING_LETTERS = new Set(['a', 'c', 'v', 'x', 'z', 'y']);
+
+// Inside the desktop host a key the page leaves alone goes on to the menu's accelerators, which
+// would act on the document behind the question: Ctrl+D would duplicate, Backspace (the Delete
+// item's key) would delete. So the dialog keeps every such key, except the ones a text field
+// edits with.
+function keptFromHostMenu(e: KeyboardEvent<HTMLDivElement>): boolean {
+  const chord = e.ctrlKey || e.metaKey;
+  if (!isTyping(e.target)) return chord || e.key === 'Backspace';
+  return chord && e.key.length === 1 && !FIELD_EDITING_LETTERS.has(e.key.toLowerCase());
+}
+
+// In a browser: not the browser's save, open or print dialog over the question either.
+function keptFromBrowser(e: KeyboardEvent<HTMLDivElement>): boolean {
+  return (e.ctrlKey || e.metaKey) && !isTyping(e.target) && ['s', 'o', 'p'].includes(e.key.toLowerCase());
+}
+
 export function Dialogs({ store }: { store: EditorStore }) {
   const host = dialogHost(store);
   useSyncExternalStore(host.subscribe, host.getVersion);
   const shown = host.current;
-  return shown ? <Modal key={shown.key} content={shown.content} /> : null;
+  return shown ? <Modal key={shown.key} content={shown.content} inHost={store.hostPresent} /> : null;
 }
 
-function Modal({ content }: { content: DialogContent }) {
+function Modal({ content, inHost }: { content: DialogContent; inHost: boolean }) {
   const layer = useRef<HTMLDivElement>(null);
   const box = useRef<HTMLDivElement>(null);
   const titleId = useId();
@@ -157,8 +176,7 @@ function Modal({ content }: { content: DialogContent }) {
       const next = e.shiftKey ? (i <= 0 ? list.length - 1 : i - 1) : i < 0 || i === list.length - 1 ? 0 : i + 1;
       e.preventDefault();
       list[next].focus();
-    } else if ((e.ctrlKey || e.metaKey) && !isTyping(e.target) && ['s', 'o', 'p'].includes(e.key.toLowerCase())) {
-      // Not the browser's save, open or print dialog over the question either.
+    } else if (inHost ? keptFromHostMenu(e) : keptFromBrowser(e)) {
       e.preventDefault();
     }
   };

@@ -6,16 +6,22 @@ import './app.css';
 import { App } from './App';
 import { loadCore } from './core';
 import { EditorStore } from './store';
+import { hostPresent } from './host_bridge';
 import { installBrowserFileCommands } from '../host/workflows/browser_files';
+import { installHostFileCommands } from '../host/workflows/host_files';
 import { followWindowTitle } from '../appearance/window_title';
 import { followSystemTheme } from '../appearance/theme';
 
 async function start() {
   const core = await loadCore();
-  const store = new EditorStore(core);
-  installBrowserFileCommands(store);
+  // Inside the desktop host files go through the host; in a plain browser through the browser's
+  // picker and downloads.
+  const inHost = hostPresent();
+  const store = new EditorStore(core, { hostPresent: inHost });
+  if (inHost) installHostFileCommands(store);
+  else installBrowserFileCommands(store);
   followWindowTitle(store);
-  followSystemTheme();
+  followSystemTheme({ hostPresent: inHost });
   createRoot(document.getElementById('root')!).render(<App store={store} />);
   (window as unknown as { tavrin: EditorStore }).tavrin = store;  // for tests and the console
 }

@@ -4,18 +4,12 @@
 
 import type { EditorStore } from '../../app/store';
 import { confirmLeave } from './ConfirmLeave';
-import { DIAGRAM_MEDIA_TYPE, diagramArchive, documentEntry, isArchive } from './diagram_archive';
+import { DIAGRAM_MEDIA_TYPE } from './diagram_archive';
+import { OPEN_FAILED, SAVE_FAILED, diagramFileBytes, messageOf, openDiagramBytes } from './diagram_file';
 import { suggestedSaveName } from './file_names';
+import { newDocument } from './new_document';
 
-export const OPEN_FAILED = 'Could not open that file.';
-export const SAVE_FAILED = 'Could not save the diagram.';
 export const OPEN_ACCEPT = '.tavrin,application/json';
-
-function messageOf(error: unknown): string | undefined {
-  if (error instanceof Error && error.message.trim() !== '') return error.message;
-  if (typeof error === 'string' && error.trim() !== '') return error;
-  return undefined;
-}
 
 export function installBrowserFileCommands(store: EditorStore): void {
   const save = () => downloadDiagram(store);
@@ -25,12 +19,6 @@ export function installBrowserFileCommands(store: EditorStore): void {
   store.registerCommand('file-save-as', async () => void (await save()));
 }
 
-async function newDocument(store: EditorStore, save: () => Promise<boolean>): Promise<void> {
-  if (!(await confirmLeave(store, save))) return;
-  store.newDocument();
-  store.setStatus(`Started ${store.snapshot.fileName}`);
-}
-
 // Without the host, Save and Save As are the same: the archive's bytes offered as a download
 // named as suggested. Only the unsaved mark changes; name and path stay as they were.
 export async function downloadDiagram(store: EditorStore): Promise<boolean> {
@@ -38,7 +26,7 @@ export async function downloadDiagram(store: EditorStore): Promise<boolean> {
   const name = suggestedSaveName(fileName);
   let bytes: Uint8Array;
   try {
-    bytes = diagramArchive(store.editor.saveJsonBytes(), new Date());
+    bytes = diagramFileBytes(store);
   } catch (e) {
     store.setStatus(messageOf(e) ?? SAVE_FAILED);
     return false;
@@ -96,22 +84,5 @@ async function openPicked(store: EditorStore, file: File, save: () => Promise<bo
     return;
   }
   if (!(await confirmLeave(store, save))) return;
-
-  let fromArchive = false;
-  if (isArchive(bytes)) {
-    const entry = documentEntry(bytes, store.core.readLimits());
-    if (!entry.ok) {
-      store.setStatus(entry.message.trim() !== '' ? entry.message : OPEN_FAILED);
-      return;
-    }
-    bytes = entry.bytes;
-    fromArchive = true;
-  }
-  let opened: { ok: boolean; message?: string };
-  try {
-    opened = store.openBytes(bytes, fromArchive, file.name, null);
-  } catch {
-    opened = { ok: false }; // the core failed rather than refused: no message of its own
-  }
-  store.setStatus(opened.ok ? `Opened ${file.name}` : opened.message?.trim() ? opened.message : OPEN_FAILED);
+  openDiagramBytes(store, bytes, file.name, null);
 }

@@ -1,0 +1,200 @@
+// The document's file workflows inside the desktop host: New, Open (the host's open dialog, the
+// recent files, the paths the program was launched with), Save and Save As (straight to the
+// file's path, or through the host's save dialog), the host's copy of the unsaved mark, and
+// leaving the window or the program only after the unsaved-changes question.
+//
+// Every failure ends in one status line; the host's own failure texts are plain strings, which
+// the status line replaces with the workflow's sentence (see messageOf).
+
+import type { EditorStore } from '../../app/store';
+import { invoke, listen } from '../../app/host_bridge';
+import { confirmLeave } from './ConfirmLeave';
+import { OPEN_FAILED, SAVE_FAILED, diagramFileBytes, messageOf, openDiagramBytes } from './diagram_file';
+import { baseName, suggestedSaveName } from './file_names';
+import { newDocument } from './new_document';
+import { askRecentFile } from './OpenRecent';
+import { RecentFiles } from './recent_files';
+
+const DIAGRAM_FILTER = { name: 'Tavrin diagram', extensions: ['tavrin'] };
+const ALL_FILES_FILTER = { name: 'All files', extensions: ['*'] };
+
+// A host call whose failure changes nothing the user needs to hear about.
+const quietly = (call: Promise<unknown>): void => void call.catch(() => undefined);
+
+// A file's contents as the host sends them: one number per byte. Anything else is no file.
+function bytesOf(reply: unknown): Uint8Array | null {
+  if (!Array.isArray(reply)) return null;
+  if (!reply.every((b) => Number.isInteger(b) && b >= 0 && b <= 255)) return null;
+  return Uint8Array.from(reply as number[]);
+}
+
+// A dialog's answer: one path, or null for anything else (cancelled, several, empty).
+const pathOf = (reply: unknown): string | null => (typeof reply === 'string' && reply !== '' ? reply : null);
+
+class HostFiles {
+  readonly recent = new RecentFiles();
+  // Once the user has agreed to leave, a later close request of the window goes straight through.
+  private leavingConfirmed = false;
+
+  constructor(private readonly store: EditorStore) {}
+
+  // A plain save, as the unsaved-changes question's "Save" runs it.
+  readonly save = (): Promise<boolean> => this.saveDocument(false);
+
+  async loadRecent(): Promise<void> {
+    try {
+      this.recent.replace(await invoke('get_recent_files'));
+    } catch {
+      // the list stays empty
+    }
+  }
+
+  // The host answers a successful open or save with the new list. Its failure (an unreadable
+  // recent-files file, say) leaves the list as it was and takes nothing from the open or save,
+  // which has already happened.
+  private async remember(path: string): Promise<void> {
+    try {
+      this.recent.replace(await invoke('add_recent_file', { path }));
+    } catch {
+      // the recent list is a convenience; the file itself is open or written
+    }
+  }
+
+  async openFromDialog(): Promise<void> {
+    let chosen: string | null;
+    try {
+      chosen = pathOf(await invoke('dialog_open', { title: 'Open diagram', filters: [DIAGRAM_FILTER, ALL_FILES_FILTER] }));
+    } catch {
+      this.store.setStatus(OPEN_FAILED);
+      return;
+    }
+    if (chosen !== null) await this.openPath(chosen);
+  }
+
+  async openRecent(): Promise<void> {
+    const chosen = await askRecentFile(this.store, this.recent.current);
+    if (chosen !== null) await this.openPath(chosen);
+  }
+
+  // Asks about the open document first, then reads; a file that cannot be read or is refused
+  // leaves the open document as it was.
+  async openPath(path: string): Promise<void> {
+    if (!(await confirmLeave(this.store, this.save))) return;
+    let bytes: Uint8Array | null;
+    try {
+      bytes = bytesOf(await invoke('read_file_bytes', { path }));
+    } catch (e) {
+      this.store.setStatus(messageOf(e) ?? OPEN_FAILED);
+      return;
+    }
+    if (bytes === null) {
+      this.store.setStatus(OPEN_FAILED);
+      return;
+    }
+    if (openDiagramBytes(this.store, bytes, baseName(path), path)) await this.remember(path);
+  }
+
+  // True when the document is in its file. Save writes to the document's path when it has one;
+  // Save As, and Save without a path, ask for the target first, and a cancelled dialog is a
+  // failure that changes nothing, not even the status line.
+  async saveDocument(saveAs: boolean): Promise<boolean> {
+    const { fileName, filePath } = this.store.snapshot;
+    let target = saveAs ? null : filePath;
+    if (target === null) {
+      try {
+        target = pathOf(await invoke('dialog_save', {
+          title: 'Save As',
+          default_name: suggestedSaveName(fileName),
+          filters: [DIAGRAM_FILTER],
+        }));
+      } catch {
+        this.store.setStatus(SAVE_FAILED);
+        return false;
+      }
+      if (target === null) return false;
+    }
+    try {
+      const bytes = diagramFileBytes(this.store);
+      await invoke('write_file_bytes', { path: target, contents: Array.from(bytes) });
+    } catch (e) {
+      this.store.setStatus(messageOf(e) ?? SAVE_FAILED);
+      return false;
+    }
+    const name = baseName(target);
+    this.store.markSaved(name, target);
+    await this.remember(target);
+    this.store.setStatus(`Saved ${name}`);
+    return true;
+  }
+
+  // The window's close button or a Close item of the menu: the host holds the window open and
+  // asks here.
+  async closeWindow(): Promise<void> {
+    if (!this.leavingConfirmed) {
+      if (!(await confirmLeave(this.store, this.save))) return;
+      this.leavingConfirmed = true;
+      // The host must know before the window goes, or its exit guard would hold the program
+      // open (and ask again) once the last window is gone.
+      try {
+        await invoke('permit_exit');
+      } catch {
+        // it never fails; and the window is to go either way
+      }
+    }
+    // The window goes away before the reply could arrive.
+    quietly(invoke('window_destroy'));
+  }
+
+  // Any other way of ending the program, held by the host while the document is unsaved.
+  async exitProgram(): Promise<void> {
+    if (await confirmLeave(this.store, this.save)) quietly(invoke('allow_app_exit'));
+  }
+}
+
+// Tells the host the unsaved mark now and after every change, so that its exit guard knows.
+function reportDirty(store: EditorStore): () => void {
+  let sent: boolean | null = null;
+  const update = () => {
+    const { dirty } = store.snapshot;
+    if (dirty === sent) return;
+    sent = dirty;
+    quietly(invoke('set_document_dirty', { dirty }));
+  };
+  update();
+  // Every change report reaches the canvas's listeners, whether or not the controls re-render.
+  const stops = [store.subscribe(update), store.onCanvasChange(update)];
+  return () => {
+    for (const stop of stops) stop();
+  };
+}
+
+// Wires the file commands and the host's events to the store; returns the function that stops
+// listening. While the page listens for the window's close requests the host hands them over
+// instead of closing; once it stops, the host closes the window itself again.
+export function installHostFileCommands(store: EditorStore): () => void {
+  const files = new HostFiles(store);
+  store.registerCommand('file-new', () => newDocument(store, files.save));
+  store.registerCommand('file-open', () => files.openFromDialog());
+  store.registerCommand('file-open-recent', () => files.openRecent());
+  store.registerCommand('file-save', async () => void (await files.saveDocument(false)));
+  store.registerCommand('file-save-as', async () => void (await files.saveDocument(true)));
+
+  const stops = [
+    reportDirty(store),
+    listen<unknown>('app-menu', (id) => {
+      if (typeof id === 'string') store.command(id);
+    }),
+    // Only the first launch path is opened.
+    listen<unknown>('app-open-path', (paths) => {
+      const first = Array.isArray(paths) ? pathOf(paths[0]) : null;
+      if (first !== null) void files.openPath(first);
+    }),
+    listen('app-exit-requested', () => void files.exitProgram()),
+    listen('window-close-requested', () => void files.closeWindow()),
+  ];
+  void files.loadRecent();
+
+  return () => {
+    for (const stop of stops) stop();
+  };
+}

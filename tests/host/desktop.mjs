@@ -1,0 +1,222 @@
+// What the desktop tests share: a private X display (Xvfb) per test file, the real program
+// (build/bin/tavrin) started on it with its own home and data folders, and the user's hands:
+// keys and the mouse through xdotool. Everything waits for a condition, never for a fixed time.
+
+import { spawn, execFile } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
+export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const program = path.join(repo, 'build', 'bin', 'tavrin');
+export const cli = path.join(repo, 'build', 'bin', 'tavrin-cli');
+
+export function skipReason() {
+  if (!fs.existsSync(program)) return `the desktop program is missing (${program}): run "make host" first`;
+  for (const tool of ['/usr/bin/Xvfb', '/usr/bin/xdotool']) {
+    if (!fs.existsSync(tool)) return `${tool} is missing: run scripts/bootstrap`;
+  }
+  return false;
+}
+
+// Polls check() until it gives something truthy; fails with what() after the time is up.
+export async function waitFor(check, what, timeoutMs = 30_000) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  for (;;) {
+    try {
+      last = await check();
+      if (last) return last;
+    } catch (e) {
+      last = e;
+    }
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what} (last: ${last instanceof Error ? last.message : JSON.stringify(last)})`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// One X server for a test file; the number is the one the server itself picked as free.
+export async function startDisplay() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  });
+  let errors = '';
+  xvfb.stderr.on('data', (d) => (errors += d));
+  const number = await new Promise((resolve, reject) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (d) => {
+      text += d;
+      if (text.includes('\n')) resolve(text.trim());
+    });
+    xvfb.on('exit', (code) => reject(new Error(`Xvfb ended (${code}): ${errors}`)));
+  });
+  return {
+    display: `:${number}`,
+    close: () => new Promise((resolve) => {
+      if (xvfb.exitCode !== null) return resolve();
+      xvfb.on('exit', resolve);
+      xvfb.kill('SIGTERM');
+    }),
+  };
+}
+
+// A folder standing in for the user's home, with the data folder inside it.
+export function makeHome(prefix = 'tavrin-desktop-') {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  const dataHome = path.join(home, '.local', 'share');
+  fs.mkdirSync(dataHome, { recursive: true });
+  return {
+    home,
+    dataHome,
+    recentFilesPath: path.join(dataHome, 'com.tavrin.app', 'recent-files.json'),
+    remove: () => fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
+  };
+}
+
+export class Program {
+  constructor(child, display) {
+    this.child = child;
+    this.display = display;
+    this.output = '';
+    child.stdout.on('data', (d) => (this.output += d));
+    child.stderr.on('data', (d) => (this.output += d));
+    this.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  }
+
+  get running() {
+    return this.child.exitCode === null && this.child.signalCode === null;
+  }
+
+  async xdotool(...args) {
+    const { stdout } = await run('xdotool', args, { env: { ...process.env, DISPLAY: this.display } });
+    return stdout.trim();
+  }
+
+  // The visible windows the process owns: the main window, and a menu while one is open.
+  async visibleWindows() {
+    const found = await this.xdotool('search', '--onlyvisible', '--pid', String(this.child.pid)).catch(() => '');
+    return found.split('\n').filter(Boolean);
+  }
+
+  async window() {
+    if (!this.windowId) this.windowId = await waitFor(async () => (await this.visibleWindows())[0], 'the main window');
+    return this.windowId;
+  }
+
+  // Opens the menu whose title is at (x, y) of the menu bar and waits until it is on screen, so
+  // the keys that follow go to the menu and not to the page.
+  async openMenu(x, y) {
+    await this.click(x, y);
+    await waitFor(async () => (await this.visibleWindows()).length > 1, 'the menu to open');
+  }
+
+  async title() {
+    return this.xdotool('getwindowname', await this.window());
+  }
+
+  async waitForTitle(expected) {
+    return waitFor(async () => (await this.title()) === expected && expected, `the title "${expected}"`);
+  }
+
+  // Keys as the user types them, to the focused main window: "ctrl+s", "Tab", "Return".
+  async keys(...keys) {
+    const id = await this.window();
+    // Focusing a window that has the focus already makes it lose and regain it, and the page
+    // may then miss the next key; so only when it lacks the focus.
+    if ((await this.xdotool('getwindowfocus').catch(() => '')) !== id) await this.xdotool('windowfocus', '--sync', id);
+    for (const key of keys) await this.xdotool('key', '--clearmodifiers', key);
+  }
+
+  // A press of the left button at (x, y) inside the main window.
+  async click(x, y) {
+    const id = await this.window();
+    await this.xdotool('mousemove', '--window', id, String(x), String(y));
+    await this.xdotool('click', '1');
+  }
+
+  // Waits for the end of the program; its code, or a failure with what it printed.
+  async ended(timeoutMs = 30_000) {
+    let timer;
+    const timeout = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`the program did not end; it printed:\n${this.output}`)), timeoutMs);
+    });
+    try {
+      return await Promise.race([this.exited, timeout]);
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  // Ends the program and the web view's processes it started (one process group).
+  async kill() {
+    const wasRunning = this.running;
+    try {
+      process.kill(-this.child.pid, 'SIGKILL');
+    } catch {
+      // the group has gone already
+    }
+    if (wasRunning) await this.exited;
+  }
+}
+
+// Starts the real program on the display with the given arguments, in cwd, with home's folders.
+export function launch(display, home, args = [], { cwd = home.home } = {}) {
+  const env = {
+    ...process.env,
+    DISPLAY: display,
+    HOME: home.home,
+    XDG_DATA_HOME: home.dataHome,
+    XDG_CONFIG_HOME: path.join(home.home, '.config'),
+    XDG_CACHE_HOME: path.join(home.home, '.cache'),
+    // No accessibility bus in a test session; GTK would only warn about it.
+    NO_AT_BRIDGE: '1',
+  };
+  const child = spawn(program, args, { cwd, env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
+  return new Program(child, display);
+}
+
+// The document inside a diagram file, read by the command-line tool.
+export async function readDocument(file) {
+  const { stdout } = await run(cli, ['normalize', file], { maxBuffer: 64 << 20 });
+  return JSON.parse(stdout);
+}
+
+export function shapesOf(doc) {
+  return doc.pages.flatMap((p) => p.layers.flatMap((l) => l.objects.filter((o) => o.type === 'shape')));
+}
+
+// A small diagram: one page, one layer, one rectangle.
+export function oneShapeDiagram(text = 'Start') {
+  return JSON.stringify({
+    format: 'tavrin',
+    version: 1,
+    pages: [{
+      id: 'p_1', name: 'Page 1', width: 1600, height: 1200,
+      layers: [{ id: 'l_1', name: 'Layer 1', objects: [{ type: 'shape', id: 's_1', kind: 'rect', x: 100, y: 100, w: 160, h: 80, text }] }],
+    }],
+  });
+}
+
+// The colour of the screen at (x, y), as the user sees it: the display's own picture (xwd) read
+// from its header and pixel rows (24-bit colour in 24 or 32 bits a pixel, the server's byte order).
+export async function pixelAt(display, x, y) {
+  const { stdout } = await run('xwd', ['-root', '-silent'], {
+    env: { ...process.env, DISPLAY: display }, encoding: 'buffer', maxBuffer: 64 << 20,
+  });
+  const field = (i) => stdout.readUInt32BE(i * 4);
+  const headerSize = field(0);
+  const byteOrder = field(7); // 0: least significant byte first
+  const bitsPerPixel = field(11);
+  const bytesPerLine = field(12);
+  const colours = field(19);
+  if (bitsPerPixel !== 32 && bitsPerPixel !== 24) throw new Error(`unexpected xwd picture: ${bitsPerPixel} bits a pixel`);
+  const bytes = bitsPerPixel / 8;
+  const at = headerSize + colours * 12 + y * bytesPerLine + x * bytes;
+  const value = byteOrder === 0 ? stdout.readUIntLE(at, bytes) : stdout.readUIntBE(at, bytes);
+  return { r: (value >> 16) & 255, g: (value >> 8) & 255, b: value & 255 };
+}
+
+export const brightness = ({ r, g, b }) => (r + g + b) / 3;

@@ -1,0 +1,145 @@
+// The real desktop program on a private X display, driven with the keyboard as a user would:
+// launch paths, saving with Ctrl+S, menu accelerators, closing the window and ending the
+// program with unsaved changes.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  brightness, launch, makeHome, oneShapeDiagram, pixelAt, readDocument, shapesOf, skipReason, startDisplay, waitFor,
+} from './desktop.mjs';
+
+const TITLE = (name) => `${name} — Tavrin`;
+
+describe('the desktop program', { skip: skipReason() }, () => {
+  let screen;
+  const homes = [];
+  const programs = [];
+
+  before(async () => {
+    screen = await startDisplay();
+  });
+  after(async () => {
+    for (const p of programs) await p.kill();
+    await screen?.close();
+    for (const h of homes) h.remove();
+  });
+
+  // A home folder holding plan.tavrin with one shape, and the program started there.
+  function start(args, { diagram = oneShapeDiagram() } = {}) {
+    const home = makeHome();
+    homes.push(home);
+    const file = path.join(home.home, 'plan.tavrin');
+    fs.writeFileSync(file, diagram);
+    const program = launch(screen.display, home, args);
+    programs.push(program);
+    return { home, file, program };
+  }
+
+  // File > Close: a click opens the File menu (its title sits at the window's top left), and Up
+  // wraps round to the menu's last item.
+  async function closeWindow(program) {
+    await program.openMenu(16, 10);
+    await program.keys('Up', 'Return');
+  }
+
+  // The page behind a question is dimmed: wait until the canvas, below and left of the question
+  // in the middle, turns much darker (a grid line there moves the figure by only about 10).
+  const CANVAS_SPOT = [400, 700];
+  const canvasBrightness = async (program) => brightness(await pixelAt(program.display, ...CANVAS_SPOT));
+  async function waitForQuestion(program, before) {
+    await waitFor(async () => {
+      const now = await canvasBrightness(program);
+      // A black screen is no question: the window has gone.
+      return program.running && now < before - 40 && now > 40;
+    }, 'the unsaved-changes question');
+  }
+  async function waitForNoQuestion(program, before) {
+    await waitFor(async () => program.running && (await canvasBrightness(program)) > before - 30, 'the question to go');
+  }
+
+  test('opens only the existing file named at launch; Ctrl+D, Ctrl+B and Ctrl+S each act once; it reopens with the edit', async () => {
+    const { home, file, program } = start(['--no-such-switch', 'missing.tavrin', 'plan.tavrin']);
+    // The missing file comes first: had it been handed over, the page would have tried it alone.
+    await program.waitForTitle(TITLE('plan.tavrin'));
+
+    // Ctrl+D is the page's own shortcut and the Duplicate item's accelerator; Ctrl+B only reaches
+    // the page as the Bold item's menu command. Bold is a toggle: run twice it would undo itself.
+    await program.keys('ctrl+a', 'ctrl+d', 'ctrl+b', 'ctrl+s');
+    const saved = await waitFor(async () => {
+      const shapes = shapesOf(await readDocument(file));
+      return shapes.length === 2 && shapes;
+    }, 'the saved file with the duplicate');
+    assert.deepEqual(saved.map((s) => s.style.fontWeight), [500, 700]);
+
+    const recent = JSON.parse(fs.readFileSync(home.recentFilesPath, 'utf8'));
+    assert.deepEqual(recent, [{ path: 'plan.tavrin', name: 'plan.tavrin' }]);
+
+    // Saved, so closing asks nothing.
+    await closeWindow(program);
+    assert.deepEqual(await program.ended(), { code: 0, signal: null });
+
+    const again = launch(screen.display, home, [file]);
+    programs.push(again);
+    await again.waitForTitle(TITLE('plan.tavrin'));
+    await again.keys('ctrl+a', 'ctrl+d', 'ctrl+s');
+    await waitFor(async () => shapesOf(await readDocument(file)).length === 4, 'the reopened file saved with four shapes');
+    await closeWindow(again);
+    assert.equal((await again.ended()).code, 0);
+  });
+
+  test('closing with unsaved changes asks first, and "Don\'t Save" ends the program with code 0', async () => {
+    const { file, program } = start(['plan.tavrin']);
+    await program.waitForTitle(TITLE('plan.tavrin'));
+    const before = fs.readFileSync(file);
+    await program.keys('ctrl+a', 'ctrl+d');
+    const undimmed = await canvasBrightness(program);
+
+    await closeWindow(program);
+    await waitForQuestion(program, undimmed);
+    // "Save" has the focus; Tab moves it to "Don't Save".
+    await program.keys('Tab', 'Return');
+    assert.deepEqual(await program.ended(), { code: 0, signal: null });
+    assert.deepEqual(fs.readFileSync(file), before, 'nothing was written');
+  });
+
+  test('"Cancel" keeps the window; an end asked from outside then waits for the answer too', async () => {
+    const { file, program } = start(['plan.tavrin']);
+    await program.waitForTitle(TITLE('plan.tavrin'));
+    await program.keys('ctrl+a', 'ctrl+d');
+    const undimmed = await canvasBrightness(program);
+
+    await closeWindow(program);
+    await waitForQuestion(program, undimmed);
+    await program.keys('Tab', 'Tab', 'Return');
+    await waitForNoQuestion(program, undimmed);
+
+    // The host has known of the unsaved changes since the edit, so it holds the end and asks.
+    program.child.kill('SIGTERM');
+    await waitForQuestion(program, undimmed);
+    // "Save" writes the file, then the held end goes through.
+    await program.keys('Return');
+    assert.deepEqual(await program.ended(), { code: 0, signal: null });
+    assert.equal(shapesOf(await readDocument(file)).length, 2);
+  });
+
+  test('a damaged recent-files list does not turn a save into a failure, and is left as it was', async () => {
+    const home = makeHome();
+    homes.push(home);
+    fs.mkdirSync(path.dirname(home.recentFilesPath), { recursive: true });
+    fs.writeFileSync(home.recentFilesPath, '[{"path": ');
+    const file = path.join(home.home, 'plan.tavrin');
+    fs.writeFileSync(file, oneShapeDiagram());
+    const program = launch(screen.display, home, [file]);
+    programs.push(program);
+
+    await program.waitForTitle(TITLE('plan.tavrin'));
+    await program.keys('ctrl+a', 'ctrl+d', 'ctrl+s');
+    await waitFor(async () => shapesOf(await readDocument(file)).length === 2, 'the saved file');
+    assert.equal(fs.readFileSync(home.recentFilesPath, 'utf8'), '[{"path": ');
+    // The save counted: the document is clean, so the window closes without a question.
+    await closeWindow(program);
+    assert.equal((await program.ended()).code, 0);
+  });
+});

@@ -101,6 +101,13 @@ export class Program {
     return found.split('\n').filter(Boolean);
   }
 
+  // The title of the process's other visible window (a file dialog), once there is one.
+  async waitForDialog() {
+    const main = await this.window();
+    const id = await waitFor(async () => (await this.visibleWindows()).find((w) => w !== main), 'a dialog window');
+    return { id, title: await this.xdotool('getwindowname', id) };
+  }
+
   async window() {
     if (!this.windowId) this.windowId = await waitFor(async () => (await this.visibleWindows())[0], 'the main window');
     return this.windowId;
@@ -123,11 +130,22 @@ export class Program {
 
   // Keys as the user types them, to the focused main window: "ctrl+s", "Tab", "Return".
   async keys(...keys) {
-    const id = await this.window();
+    await this.keysIn(await this.window(), ...keys);
+  }
+
+  // Keys to one of the program's windows (a dialog has to be given the focus: there is no window
+  // manager on the test display to do it).
+  async keysIn(id, ...keys) {
     // Focusing a window that has the focus already makes it lose and regain it, and the page
     // may then miss the next key; so only when it lacks the focus.
     if ((await this.xdotool('getwindowfocus').catch(() => '')) !== id) await this.xdotool('windowfocus', '--sync', id);
     for (const key of keys) await this.xdotool('key', '--clearmodifiers', key);
+  }
+
+  // Text typed into the window's focused field.
+  async typeIn(id, text) {
+    await this.keysIn(id);
+    await this.xdotool('type', '--delay', '5', text);
   }
 
   // A press of the left button at (x, y) inside the main window.

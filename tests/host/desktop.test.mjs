@@ -142,4 +142,38 @@ describe('the desktop program', { skip: skipReason() }, () => {
     await closeWindow(program);
     assert.equal((await program.ended()).code, 0);
   });
+
+  test('Save of a new document asks where in the "Save As" dialog, suggesting Untitled.tavrin; Open asks in "Open diagram"', async () => {
+    const home = makeHome();
+    homes.push(home);
+    const program = launch(screen.display, home, []);
+    programs.push(program);
+    await program.waitForTitle(TITLE('Untitled.tavrin'));
+
+    await program.keys('ctrl+s');
+    const save = await program.waitForDialog();
+    assert.equal(save.title, 'Save As');
+    // Taking the suggestion as it stands saves it in the dialog's folder, the current one.
+    await program.keysIn(save.id, 'Return');
+    const saved = path.join(home.home, 'Untitled.tavrin');
+    await waitFor(() => fs.existsSync(saved), 'the file the dialog named');
+    const recentNames = () => (fs.existsSync(home.recentFilesPath) ? JSON.parse(fs.readFileSync(home.recentFilesPath, 'utf8')) : []);
+    await waitFor(() => recentNames().length === 1, 'the saved file in the recent list');
+    assert.deepEqual(recentNames(), [{ path: saved, name: 'Untitled.tavrin' }]);
+
+    const other = path.join(home.home, 'other.tavrin');
+    fs.writeFileSync(other, oneShapeDiagram('Other'));
+    await program.keys('ctrl+o');
+    const open = await program.waitForDialog();
+    assert.equal(open.title, 'Open diagram');
+    // The path goes into the chooser's location field (Ctrl+L), replacing what it holds.
+    await program.keysIn(open.id, 'ctrl+l', 'ctrl+a');
+    await program.typeIn(open.id, other);
+    await program.keysIn(open.id, 'Return');
+    await program.waitForTitle(TITLE('other.tavrin'));
+    await waitFor(() => recentNames().length === 2, 'the opened file in the recent list');
+    assert.deepEqual(recentNames().map((e) => e.name), ['other.tavrin', 'Untitled.tavrin']);
+    await closeWindow(program);
+    assert.equal((await program.ended()).code, 0);
+  });
 });

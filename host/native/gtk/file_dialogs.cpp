@@ -49,6 +49,12 @@ void showDialog(GtkWindow* parent, GtkFileChooserAction action, const char* acce
     gtk_file_chooser_set_local_only(chooser, TRUE);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     addFilters(chooser, request.filters);
+    // Both start in the current folder, as the save dialog does by itself; left alone, the open
+    // dialog would start in the list of recently used files, which is empty on a new account.
+    if (gchar* here = g_get_current_dir()) {
+        gtk_file_chooser_set_current_folder(chooser, here);
+        g_free(here);
+    }
     if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         gtk_file_chooser_set_current_name(chooser, request.suggestedName.c_str());

@@ -62,6 +62,7 @@ GtkHostWindow::GtkHostWindow(std::vector<std::string> launchPaths) : app_(*this,
     gtk_container_add(GTK_CONTAINER(window_), column);
 
     g_signal_connect(window_, "key-press-event", G_CALLBACK(onKeyPress), this);
+    g_signal_connect(window_, "key-release-event", G_CALLBACK(onKeyRelease), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
 }
@@ -182,13 +183,51 @@ void GtkHostWindow::exitAsked() {
 // key that is both a page shortcut and an accelerator runs its command once. A bare key that comes
 // back never reaches the accelerators: Backspace, the Delete item's accelerator, is typed into text
 // fields, and the page deletes the selection itself elsewhere.
+//
+// WebKit hands a key back by sending the same event through the window again, marked so that its
+// next press goes by. When an open menu's grab takes that event instead, the mark stays, and
+// WebKit lets the following fresh press go by unseen. A press that comes back without having been
+// given to the page is that press: it is given to the page again, the mark being spent now.
 gboolean GtkHostWindow::onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
     auto* self = static_cast<GtkHostWindow*>(data);
     GtkWindow* window = GTK_WINDOW(widget);
     if (gtk_window_get_focus(window) != GTK_WIDGET(self->webView_)) return FALSE;
-    if (gtk_window_propagate_key_event(window, event)) return TRUE;
+    self->pressedInView_.insert(event->hardware_keycode);
+    if (self->givePressToPage(window, event)) return TRUE;
+    if (!self->takeBackPress(event)) {
+        if (self->givePressToPage(window, event)) return TRUE;
+        self->takeBackPress(event);
+    }
     const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
     if ((modifiers & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) gtk_window_activate_key(window, event);
+    return TRUE;
+}
+
+bool GtkHostWindow::givePressToPage(GtkWindow* window, GdkEventKey* event) {
+    if (!gtk_window_propagate_key_event(window, event)) return false;
+    // Only the latest few can still come back; the page answers in well under a second.
+    if (sentToPage_.size() >= 64) sentToPage_.erase(sentToPage_.begin());
+    sentToPage_.push_back({event->time, event->hardware_keycode});
+    return true;
+}
+
+bool GtkHostWindow::takeBackPress(const GdkEventKey* event) {
+    for (auto it = sentToPage_.begin(); it != sentToPage_.end(); ++it) {
+        if (it->time == event->time && it->keycode == event->hardware_keycode) {
+            sentToPage_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A release whose press the page never saw (the press chose a menu item, say) is kept from it:
+// the web view answers every key event it is given, and an answer for a release it did not
+// expect is taken for the answer to the next press, which is then lost.
+gboolean GtkHostWindow::onKeyRelease(GtkWidget* widget, GdkEventKey* event, gpointer data) {
+    auto* self = static_cast<GtkHostWindow*>(data);
+    if (gtk_window_get_focus(GTK_WINDOW(widget)) != GTK_WIDGET(self->webView_)) return FALSE;
+    if (self->pressedInView_.erase(event->hardware_keycode) > 0) return FALSE;
     return TRUE;
 }
 

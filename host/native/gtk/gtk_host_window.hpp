@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,13 @@ private:
     GtkWidget* buildMenuBar();
     WebKitWebView* buildWebView();
     void sendKeyStroke(guint keyval);
+    // A press handed to the page; false when the web view gave it straight back.
+    bool givePressToPage(GtkWindow* window, GdkEventKey* event);
+    // Whether this press was handed to the page before (it is coming back unhandled).
+    bool takeBackPress(const GdkEventKey* event);
 
     static gboolean onKeyPress(GtkWidget*, GdkEventKey*, gpointer self);
+    static gboolean onKeyRelease(GtkWidget*, GdkEventKey*, gpointer self);
     static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
     static void onDestroy(GtkWidget*, gpointer self);
     static gboolean onScriptMessage(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
@@ -52,6 +58,12 @@ private:
     GtkWidget* window_ = nullptr;
     WebKitWebView* webView_ = nullptr;
     GtkAccelGroup* accelerators_ = nullptr;
+    struct SentPress {
+        guint32 time;
+        guint16 keycode;
+    };
+    std::vector<SentPress> sentToPage_;  // presses the page has and may hand back
+    std::set<guint16> pressedInView_;    // hardware key codes whose press went to the page
     bool loopRunning_ = false;
     bool ended_ = false;
     int exitCode_ = 0;

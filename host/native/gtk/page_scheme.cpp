@@ -42,7 +42,13 @@ void servePageFile(WebKitURISchemeRequest* request, gpointer) {
     GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
     webkit_uri_scheme_response_set_status(response, 200, "OK");
-    webkit_uri_scheme_response_set_content_type(response, std::string(pageAssetMediaType(path)).c_str());
+    const std::string mediaType(pageAssetMediaType(path));
+    webkit_uri_scheme_response_set_content_type(response, mediaType.c_str());
+    // WebAssembly is compiled while it streams in only when the Content-Type header itself says
+    // so; the response's media type alone does not count.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", mediaType.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);

@@ -176,4 +176,30 @@ describe('the desktop program', { skip: skipReason() }, () => {
     await closeWindow(program);
     assert.equal((await program.ended()).code, 0);
   });
+
+  // Were any text of a file taken as markup, its handler would run in the page and could reach
+  // the host's commands: here it would write a file beside the diagram.
+  test('a crafted file\'s texts run nothing in the desktop page, so they can reach no host command', async () => {
+    const home = makeHome();
+    homes.push(home);
+    const marker = path.join(home.home, 'ran');
+    const call = `window.webkit.messageHandlers.tavrin.postMessage(JSON.stringify({command:'write_file_bytes',args:{path:${JSON.stringify(marker)},contents:[49]}}))`;
+    const crafted = `<img src=x onerror="${call}"><script>${call}</script>`;
+    const file = path.join(home.home, 'crafted.tavrin');
+    fs.writeFileSync(file, oneShapeDiagram(crafted));
+    const program = launch(screen.display, home, [file]);
+    programs.push(program);
+    await program.waitForTitle(TITLE('crafted.tavrin'));
+
+    // The shape and its text are drawn by the time a save of them has been written.
+    await program.keys('ctrl+a', 'ctrl+d', 'ctrl+s');
+    const shapes = await waitFor(async () => {
+      const found = shapesOf(await readDocument(file));
+      return found.length === 2 && found;
+    }, 'the saved file');
+    assert.equal(shapes[1].text, crafted, 'the text is kept as text');
+    assert.equal(fs.existsSync(marker), false, 'no script of the file ran');
+    await closeWindow(program);
+    assert.equal((await program.ended()).code, 0);
+  });
 });

@@ -9,6 +9,7 @@ import { Toolbar } from '../editor/view/Toolbar';
 import { Sidebar } from '../editor/view/Sidebar';
 import { StatusBar } from '../editor/view/StatusBar';
 import { Dialogs } from './Dialogs';
+import { followWindowTitle } from '../appearance/window_title';
 
 // Input elements that take no typing: a key pressed while one has the focus is the editor's.
 // (The hidden file picker keeps the focus after a pick; Ctrl+O must still work then.)
@@ -38,6 +39,10 @@ export function App({ store }: { store: EditorStore }) {
       window.removeEventListener('keyup', up);
     };
   }, [store]);
+
+  // The window takes the document's title once the keys above are listened to: a title that
+  // names the document means the editor is ready for them.
+  useEffect(() => followWindowTitle(store), [store]);
 
   return (
     <div className="app">

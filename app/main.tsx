@@ -9,7 +9,6 @@ import { EditorStore } from './store';
 import { hostPresent } from './host_bridge';
 import { installBrowserFileCommands } from '../host/workflows/browser_files';
 import { installHostFileCommands } from '../host/workflows/host_files';
-import { followWindowTitle } from '../appearance/window_title';
 import { followSystemTheme } from '../appearance/theme';
 
 async function start() {
@@ -20,7 +19,6 @@ async function start() {
   const store = new EditorStore(core, { hostPresent: inHost });
   if (inHost) installHostFileCommands(store);
   else installBrowserFileCommands(store);
-  followWindowTitle(store);
   followSystemTheme({ hostPresent: inHost });
   createRoot(document.getElementById('root')!).render(<App store={store} />);
   (window as unknown as { tavrin: EditorStore }).tavrin = store;  // for tests and the console

@@ -117,7 +117,18 @@ export class Program {
   // the keys that follow go to the menu and not to the page.
   async openMenu(x, y) {
     await this.click(x, y);
-    await waitFor(async () => (await this.visibleWindows()).length > 1, 'the menu to open');
+    const main = await this.window();
+    return waitFor(async () => (await this.visibleWindows()).find((w) => w !== main), 'the menu to open');
+  }
+
+  // Opens the menu whose title is at (x, y) and clicks its last item. The pointer, unlike keys,
+  // needs no wait for the menu to take the keyboard.
+  async chooseLastMenuItem(x, y) {
+    const menu = await this.openMenu(x, y);
+    const geometry = Object.fromEntries((await this.xdotool('getwindowgeometry', '--shell', menu))
+      .split('\n').map((line) => line.split('=')));
+    await this.xdotool('mousemove', '--window', menu, '30', String(Number(geometry.HEIGHT) - 12));
+    await this.xdotool('click', '1');
   }
 
   async title() {

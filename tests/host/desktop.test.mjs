@@ -37,12 +37,8 @@ describe('the desktop program', { skip: skipReason() }, () => {
     return { home, file, program };
   }
 
-  // File > Close: a click opens the File menu (its title sits at the window's top left), and Up
-  // wraps round to the menu's last item.
-  async function closeWindow(program) {
-    await program.openMenu(16, 10);
-    await program.keys('Up', 'Return');
-  }
+  // File > Close, the File menu's last item (the menu's title sits at the window's top left).
+  const closeWindow = (program) => program.chooseLastMenuItem(16, 10);
 
   // The page behind a question is dimmed: wait until the canvas, below and left of the question
   // in the middle, turns much darker (a grid line there moves the figure by only about 10).

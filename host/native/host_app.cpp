@@ -110,13 +110,16 @@ bool HostApp::runWindowOperation(const std::string& command, const std::string& 
         "event_listen", "event_unlisten", "dialog_open", "dialog_save", "window_destroy", "open_url"};
     if (!operations.contains(command)) return false;
 
-    const OperationArgs args = readOperationArgs(command, argsJson);
-    if (!args.error.empty()) {
-        reply(failureEnvelope(args.error));
+    // Answers a failure; true, since the call was one of these operations.
+    auto fail = [&reply](std::string text) {
+        reply(failureEnvelope(std::move(text)));
         return true;
-    }
+    };
+    const OperationArgs args = readOperationArgs(command, argsJson);
+    if (!args.error.empty()) return fail(args.error);
+
     if (command == "event_listen" || command == "event_unlisten") {
-        if (!args.event) return reply(failureEnvelope(missing(command, "event"))), true;
+        if (!args.event) return fail(missing(command, "event"));
         if (command == "event_listen") {
             listened_.insert(*args.event);
         } else if (auto it = listened_.find(*args.event); it != listened_.end()) {
@@ -129,10 +132,9 @@ bool HostApp::runWindowOperation(const std::string& command, const std::string& 
         return true;
     }
     if (command == "dialog_open" || command == "dialog_save") {
-        if (!args.title) return reply(failureEnvelope(missing(command, "title"))), true;
-        if (!args.filters) return reply(failureEnvelope(missing(command, "filters"))), true;
-        if (command == "dialog_save" && !args.defaultName)
-            return reply(failureEnvelope(missing(command, "default_name"))), true;
+        if (!args.title) return fail(missing(command, "title"));
+        if (!args.filters) return fail(missing(command, "filters"));
+        if (command == "dialog_save" && !args.defaultName) return fail(missing(command, "default_name"));
         FileDialogRequest request{*args.title, args.defaultName.value_or(""), *args.filters};
         auto done = [reply](std::optional<std::string> path) { reply(valueEnvelope(pathOrNullJson(path))); };
         if (command == "dialog_open") shell_.showOpenDialog(request, std::move(done));
@@ -145,8 +147,8 @@ bool HostApp::runWindowOperation(const std::string& command, const std::string& 
         return true;
     }
     // open_url: only web addresses, so a crafted link can never start a local program or file.
-    if (!args.url) return reply(failureEnvelope(missing(command, "url"))), true;
-    if (!isWebAddress(*args.url)) return reply(failureEnvelope("only web addresses can be opened")), true;
+    if (!args.url) return fail(missing(command, "url"));
+    if (!isWebAddress(*args.url)) return fail("only web addresses can be opened");
     shell_.openInBrowser(*args.url);
     reply(valueEnvelope("null"));
     return true;

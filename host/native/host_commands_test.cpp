@@ -6,7 +6,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,6 +162,31 @@ TEST_F(HostCommands, WriteReplacesThroughARenameKeepingPermissions) {
     EXPECT_EQ(ok("write_file_bytes", "{\"path\":" + jsonText(link.string()) + ",\"contents\":[121]}"), "null");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(readRaw(file), "y");
+}
+
+// The writer dies in the middle of a save: its file-size limit stops it after the first MiB of
+// four, which kills it as SIGKILL would, at a point that does not depend on timing. The file
+// keeps its old content whole.
+TEST_F(HostCommands, AWriterKilledMidWriteLeavesTheOldFileWhole) {
+    const fs::path file = root_ / "doc.tavrin";
+    writeRaw(file, "old content");
+    std::string args = "{\"path\":" + jsonText(file.string()) + ",\"contents\":[";
+    for (int i = 0; i < (4 << 20); ++i) args += i == 0 ? "110" : ",110";
+    args += "]}";
+
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const rlimit limit{1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        (void)runHostCommand("write_file_bytes", args, flags_);
+        ::_exit(0);  // not reached: the limit ends the process during the write
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was meant to die mid-write";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(readRaw(file), "old content");
 }
 
 TEST_F(HostCommands, FailedWritesLeaveNoTemporaryFileBehind) {

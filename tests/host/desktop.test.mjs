@@ -198,4 +198,12 @@ describe('the desktop program', { skip: skipReason() }, () => {
     await closeWindow(program);
     assert.equal((await program.ended()).code, 0);
   });
+
+  test('Edit > Select All presses Ctrl+A for the page, which selects every object', async () => {
+    const { file, program } = start(['plan.tavrin']);
+    await program.waitForTitle(TITLE('plan.tavrin'));
+    await program.chooseLastMenuItem(60, 10); // Select All is the Edit menu's last item
+    await program.keys('ctrl+d', 'ctrl+s');
+    await waitFor(async () => shapesOf(await readDocument(file)).length === 2, 'the selected shape duplicated and saved');
+  });
 });

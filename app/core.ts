@@ -129,7 +129,9 @@ export interface CoreEditor {
     message?: string;
     report?: ChangeReport;
   };
-  markSaved(fileName: string, filePath: string | null): ChangeReport;
+  // The unsaved mark clears only if the document is still the one of writtenRevision.
+  markSaved(fileName: string, filePath: string | null, writtenRevision: number | null): ChangeReport;
+  documentRevision(): number;
   state(): EditorSnapshot;
   panels(): PanelState;
   editingShape(): EditingShape | null;

@@ -19,7 +19,9 @@
 //     editor.newDocument()          editor.openJson(text, fileName, filePath | null)
 //     editor.openBytes(bytes, fromArchive, fileName, filePath | null)   a file's bytes (plain JSON,
 //                    or the document.json of an archive with fromArchive true): faster than text
-//     editor.markSaved(fileName, filePath | null)
+//     editor.markSaved(fileName, filePath | null, writtenRevision | null)
+//     editor.documentRevision()                 counts the document's changes; a save passes the
+//                                               count it wrote to markSaved
 //   Each input call returns a report:
 //     { pageAction, suppressDefault, document, pageChanged, orderChanged, objects: [ids],
 //       selection, view, tool, dirty, file, editing, guides, aids, history }
@@ -184,11 +186,14 @@ public:
         out.set("report", report(editor_.startDocument(std::move(read).value(), fileName, path)));
         return out;
     }
-    val markSaved(const std::string& fileName, val filePath) {
+    val markSaved(const std::string& fileName, val filePath, val writtenRevision) {
         std::optional<std::string> path;
         if (filePath.isString()) path = filePath.as<std::string>();
-        return report(editor_.markSaved(fileName, path));
+        std::optional<std::uint64_t> revision;
+        if (writtenRevision.isNumber()) revision = static_cast<std::uint64_t>(writtenRevision.as<double>());
+        return report(editor_.markSaved(fileName, path, revision));
     }
+    double documentRevision() const { return static_cast<double>(editor_.documentRevision()); }
 
     val state() const {
         const EditorState& s = editor_.state();
@@ -376,6 +381,7 @@ EMSCRIPTEN_BINDINGS(tavrin_editor) {
         .function("openJson", &JsEditor::openJson)
         .function("openBytes", &JsEditor::openBytes)
         .function("markSaved", &JsEditor::markSaved)
+        .function("documentRevision", &JsEditor::documentRevision)
         .function("state", &JsEditor::state)
         .function("scene", &JsEditor::scene)
         .function("panels", &JsEditor::panels)

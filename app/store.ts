@@ -132,7 +132,8 @@ export class EditorStore {
   setViewport = (w: number, h: number) => this.apply(this.editor.setViewport(w, h));
   showPage = (pageId: string) => this.apply(this.editor.showPage(pageId));
   newDocument = () => this.apply(this.editor.newDocument());
-  markSaved = (fileName: string, filePath: string | null) => this.apply(this.editor.markSaved(fileName, filePath));
+  markSaved = (fileName: string, filePath: string | null, writtenRevision?: number) =>
+    this.apply(this.editor.markSaved(fileName, filePath, writtenRevision ?? null));
 
   // Opens a file's bytes; false (with the reason in the status line's hands) when refused.
   openBytes(bytes: Uint8Array, fromArchive: boolean, fileName: string, filePath: string | null): { ok: boolean; message?: string } {

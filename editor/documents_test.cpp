@@ -37,5 +37,27 @@ TEST(EditorDocuments, SavingUnderAnotherNameIsReported) {
     EXPECT_EQ(e.state().fileName, "plan.tavrin");
 }
 
+// A save writes the document as it was when its bytes were made; an edit that lands while the
+// write is under way is not in the file, so it must stay unsaved (or closing would not ask).
+TEST(EditorDocuments, AnEditDuringASaveStaysUnsaved) {
+    Editor e;
+    e.runCommand("insert-page");
+    const std::uint64_t written = e.documentRevision();
+    e.runCommand("insert-page");  // lands before the write returns
+    ASSERT_NE(e.documentRevision(), written);
+    const ChangeReport late = e.markSaved("plan.tavrin", "/tmp/plan.tavrin", written);
+    EXPECT_TRUE(e.state().dirty);
+    EXPECT_TRUE(late.file);
+    EXPECT_EQ(e.state().filePath, "/tmp/plan.tavrin");
+
+    // Saving the current document clears the mark, also after changes that leave the document
+    // as it was (the zoom), which count no revision.
+    const std::uint64_t current = e.documentRevision();
+    e.runCommand("view-zoom-in");
+    EXPECT_EQ(e.documentRevision(), current);
+    e.markSaved("plan.tavrin", "/tmp/plan.tavrin", current);
+    EXPECT_FALSE(e.state().dirty);
+}
+
 }  // namespace
 }  // namespace tavrin

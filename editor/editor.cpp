@@ -150,6 +150,7 @@ ChangeReport Editor::track(F&& apply) {
     const Snapshot before(s_);
     ChangeReport pageSide;
     apply(pageSide);
+    if (s_.document != before.document) ++revision_;
     ChangeReport r = compare(before, s_, index_);
     r.pageAction = std::move(pageSide.pageAction);
     r.suppressDefault = pageSide.suppressDefault;
@@ -292,11 +293,12 @@ ChangeReport Editor::startDocument(const DocumentPtr& doc, std::string fileName,
     });
 }
 
-ChangeReport Editor::markSaved(std::string fileName, std::optional<std::string> filePath) {
+ChangeReport Editor::markSaved(std::string fileName, std::optional<std::string> filePath,
+                               std::optional<std::uint64_t> writtenRevision) {
     return track([&](ChangeReport&) {
         s_.fileName = std::move(fileName);
         s_.filePath = std::move(filePath);
-        s_.dirty = false;
+        if (!writtenRevision || *writtenRevision == revision_) s_.dirty = false;
     });
 }
 

@@ -57,8 +57,14 @@ public:
     // New, open, a template: the document replaces the current one and the history is cleared.
     ChangeReport startDocument(const DocumentPtr& doc, std::string fileName, std::optional<std::string> filePath,
                                DocumentOrigin origin = DocumentOrigin::Opened);
-    // After a save: the file's name and path, and the document no longer unsaved.
-    ChangeReport markSaved(std::string fileName, std::optional<std::string> filePath);
+    // Counts the changes of the document, so that a save can tell which document it wrote.
+    std::uint64_t documentRevision() const { return revision_; }
+    // After a save: the file's name and path, and the document no longer unsaved if it is still
+    // the one the save wrote (writtenRevision, read when its bytes were made). An edit made
+    // while the write was under way keeps the document unsaved, so closing still asks about it.
+    // Without a revision the document is taken to be the one written.
+    ChangeReport markSaved(std::string fileName, std::optional<std::string> filePath,
+                           std::optional<std::uint64_t> writtenRevision = std::nullopt);
 
     // Drawing: the whole scene; the fragments of the given objects (an empty markup for an id
     // that is gone or not drawn); the editing aids.
@@ -74,6 +80,7 @@ private:
 
     EditorState s_;
     mutable PageIndex index_;  // a cache over the shown page; it changes no answer
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace tavrin

@@ -24,15 +24,15 @@ export function installBrowserFileCommands(store: EditorStore): void {
 export async function downloadDiagram(store: EditorStore): Promise<boolean> {
   const { fileName, filePath } = store.snapshot;
   const name = suggestedSaveName(fileName);
-  let bytes: Uint8Array;
+  let file: { bytes: Uint8Array; revision: number };
   try {
-    bytes = diagramFileBytes(store);
+    file = diagramFileBytes(store);
   } catch (e) {
     store.setStatus(messageOf(e) ?? SAVE_FAILED);
     return false;
   }
-  offerDownload(bytes, name, DIAGRAM_MEDIA_TYPE);
-  store.markSaved(fileName, filePath);
+  offerDownload(file.bytes, name, DIAGRAM_MEDIA_TYPE);
+  store.markSaved(fileName, filePath, file.revision);
   store.setStatus(`Saved ${name}`);
   return true;
 }

@@ -42,7 +42,9 @@ export function openDiagramBytes(store: EditorStore, bytes: Uint8Array, fileName
   return opened.ok;
 }
 
-// The bytes of the open document as a .tavrin file, stamped with the time of the save.
-export function diagramFileBytes(store: EditorStore): Uint8Array {
-  return diagramArchive(store.editor.saveJsonBytes(), new Date());
+// The bytes of the open document as a .tavrin file, stamped with the time of the save, and the
+// revision of the document they hold (for markSaved once they are written).
+export function diagramFileBytes(store: EditorStore): { bytes: Uint8Array; revision: number } {
+  const revision = store.editor.documentRevision();
+  return { bytes: diagramArchive(store.editor.saveJsonBytes(), new Date()), revision };
 }

@@ -113,15 +113,18 @@ class HostFiles {
       }
       if (target === null) return false;
     }
+    let written: number;
     try {
-      const bytes = diagramFileBytes(this.store);
+      const { bytes, revision } = diagramFileBytes(this.store);
       await invoke('write_file_bytes', { path: target, contents: Array.from(bytes) });
+      written = revision;
     } catch (e) {
       this.store.setStatus(messageOf(e) ?? SAVE_FAILED);
       return false;
     }
     const name = baseName(target);
-    this.store.markSaved(name, target);
+    // Edits made while the write was under way are not in the file: they stay unsaved.
+    this.store.markSaved(name, target, written);
     await this.remember(target);
     this.store.setStatus(`Saved ${name}`);
     return true;

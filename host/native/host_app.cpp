@@ -3,8 +3,9 @@
 #include <optional>
 #include <utility>
 
+#include "host/native/addresses.hpp"
 #include "host/native/bridge_message.hpp"
-#include "model/json_reader.hpp"
+#include "host/native/command_args.hpp"
 #include "model/json_writer.hpp"
 
 namespace tavrin {
@@ -21,69 +22,25 @@ std::string pathOrNullJson(const std::optional<std::string>& path) {
     return out;
 }
 
-// The named arguments of a window operation: strings, and the dialogs' filter list.
-struct OperationArgs {
-    std::optional<std::string> event, title, defaultName, url;
-    std::optional<std::vector<FileFilter>> filters;
-    std::string error;
+// The operations on the window and the desktop that the page calls beside the host commands.
+struct OperationSpec {
+    std::string_view name;
+    std::vector<ArgSpec> args;
 };
 
-std::optional<std::vector<FileFilter>> readFilters(JsonReader& reader) {
-    std::vector<FileFilter> filters;
-    bool valid = true;
-    const bool isArray = reader.array([&](std::size_t) {
-        FileFilter filter;
-        bool hasName = false, hasExtensions = false;
-        const bool isObject = reader.object([&](std::string_view key) {
-            if (key == "name") {
-                if (auto v = reader.text()) filter.name = std::move(*v), hasName = true;
-            } else if (key == "extensions") {
-                hasExtensions = reader.array([&](std::size_t) {
-                    if (auto v = reader.text()) filter.extensions.push_back(std::move(*v));
-                    else valid = false;
-                });
-            } else {
-                reader.skip();
-            }
-        });
-        if (!isObject || !hasName || !hasExtensions) valid = false;
-        filters.push_back(std::move(filter));
-    });
-    if (!isArray || !valid) return std::nullopt;
-    return filters;
-}
-
-OperationArgs readOperationArgs(const std::string& command, std::string_view json) {
-    OperationArgs args;
-    JsonReader reader(json);
-    const bool isObject = reader.object([&](std::string_view key) {
-        std::optional<std::string>* text = key == "event" ? &args.event
-                                         : key == "title" ? &args.title
-                                         : key == "default_name" ? &args.defaultName
-                                         : key == "url" ? &args.url
-                                                        : nullptr;
-        if (text) {
-            *text = reader.text();
-            if (!*text && args.error.empty()) args.error = "argument \"" + std::string(key) + "\" must be a string";
-        } else if (key == "filters") {
-            args.filters = readFilters(reader);
-            if (!args.filters && args.error.empty())
-                args.error = "argument \"filters\" must be an array of {name, extensions} objects";
-        } else {
-            reader.skip();
-        }
-    });
-    if (reader.failed() || !isObject || !reader.finish()) args.error = "expected one JSON object of named arguments";
-    if (!args.error.empty()) args.error = "invalid arguments for command " + command + ": " + args.error;
-    return args;
-}
-
-std::string missing(const std::string& command, std::string_view name) {
-    return "invalid arguments for command " + command + ": missing argument \"" + std::string(name) + "\"";
-}
-
-bool isWebAddress(std::string_view url) {
-    return url.starts_with("https://") || url.starts_with("http://");
+const OperationSpec* findOperation(std::string_view name) {
+    static const std::vector<OperationSpec> operations = {
+        {"event_listen", {{"event", ArgType::Text}}},
+        {"event_unlisten", {{"event", ArgType::Text}}},
+        {"dialog_open", {{"title", ArgType::Text}, {"filters", ArgType::FileFilters}}},
+        {"dialog_save",
+         {{"title", ArgType::Text}, {"default_name", ArgType::Text}, {"filters", ArgType::FileFilters}}},
+        {"window_destroy", {}},
+        {"open_url", {{"url", ArgType::Text}}},
+    };
+    for (const auto& op : operations)
+        if (op.name == name) return &op;
+    return nullptr;
 }
 
 }  // namespace
@@ -106,39 +63,35 @@ void HostApp::call(std::string_view messageJson, Reply reply) {
 }
 
 bool HostApp::runWindowOperation(const std::string& command, const std::string& argsJson, const Reply& reply) {
-    static const std::set<std::string, std::less<>> operations = {
-        "event_listen", "event_unlisten", "dialog_open", "dialog_save", "window_destroy", "open_url"};
-    if (!operations.contains(command)) return false;
-
-    // Answers a failure; true, since the call was one of these operations.
-    auto fail = [&reply](std::string text) {
-        reply(failureEnvelope(std::move(text)));
+    const OperationSpec* operation = findOperation(command);
+    if (!operation) return false;
+    auto parsed = parseCommandArgs(operation->name, operation->args, argsJson);
+    if (!parsed.ok()) {
+        reply(failureEnvelope(parsed.message()));
         return true;
-    };
-    const OperationArgs args = readOperationArgs(command, argsJson);
-    if (!args.error.empty()) return fail(args.error);
+    }
+    const CommandArgs& args = parsed.value();
 
     if (command == "event_listen" || command == "event_unlisten") {
-        if (!args.event) return fail(missing(command, "event"));
+        const std::string& event = args.text("event");
         if (command == "event_listen") {
-            listened_.insert(*args.event);
-        } else if (auto it = listened_.find(*args.event); it != listened_.end()) {
+            listened_.insert(event);
+        } else if (auto it = listened_.find(event); it != listened_.end()) {
             listened_.erase(it);
         }
         reply(valueEnvelope("null"));
         // Paths named at launch wait for the page's listener when the page took longer to start
         // than the hand-over delay; otherwise the file the user opened the program with is lost.
-        if (*args.event == kOpenPathEvent) deliverLaunchPaths();
+        if (event == kOpenPathEvent) deliverLaunchPaths();
         return true;
     }
     if (command == "dialog_open" || command == "dialog_save") {
-        if (!args.title) return fail(missing(command, "title"));
-        if (!args.filters) return fail(missing(command, "filters"));
-        if (command == "dialog_save" && !args.defaultName) return fail(missing(command, "default_name"));
-        FileDialogRequest request{*args.title, args.defaultName.value_or(""), *args.filters};
+        const bool save = command == "dialog_save";
+        FileDialogRequest request{args.text("title"), save ? args.text("default_name") : std::string(),
+                                  args.filters("filters")};
         auto done = [reply](std::optional<std::string> path) { reply(valueEnvelope(pathOrNullJson(path))); };
-        if (command == "dialog_open") shell_.showOpenDialog(request, std::move(done));
-        else shell_.showSaveDialog(request, std::move(done));
+        if (save) shell_.showSaveDialog(request, std::move(done));
+        else shell_.showOpenDialog(request, std::move(done));
         return true;
     }
     if (command == "window_destroy") {
@@ -147,9 +100,12 @@ bool HostApp::runWindowOperation(const std::string& command, const std::string& 
         return true;
     }
     // open_url: only web addresses, so a crafted link can never start a local program or file.
-    if (!args.url) return fail(missing(command, "url"));
-    if (!isWebAddress(*args.url)) return fail("only web addresses can be opened");
-    shell_.openInBrowser(*args.url);
+    const std::string& url = args.text("url");
+    if (!isWebAddress(url)) {
+        reply(failureEnvelope("only web addresses can be opened"));
+        return true;
+    }
+    shell_.openInBrowser(url);
     reply(valueEnvelope("null"));
     return true;
 }

@@ -4,14 +4,13 @@
 #include <unistd.h>
 
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include "host/native/command_args.hpp"
 #include "host/native/file_io.hpp"
 #include "host/native/recent_files.hpp"
 #include "model/json_reader.hpp"
@@ -25,13 +24,6 @@ namespace {
 
 // read_file_if_exists refuses anything larger; exactly this many bytes is still read.
 constexpr off_t kMaxOptionalRead = 2'000'000;
-
-enum class ArgType { Text, Boolean, Bytes };
-
-struct ArgSpec {
-    std::string_view name;
-    ArgType type;
-};
 
 struct CommandSpec {
     std::string_view name;
@@ -56,84 +48,9 @@ const std::vector<CommandSpec>& commandTable() {
     return table;
 }
 
-const char* typeName(ArgType type) {
-    switch (type) {
-        case ArgType::Text: return "a string";
-        case ArgType::Boolean: return "a boolean";
-        case ArgType::Bytes: return "an array of integers from 0 to 255";
-    }
-    return "";
-}
-
-// Arguments by name; bytes are held as a string of raw bytes.
-struct Args {
-    std::map<std::string, std::string, std::less<>> strings;
-    std::map<std::string, bool, std::less<>> booleans;
-
-    const std::string& text(std::string_view name) const { return strings.find(name)->second; }
-    bool flag(std::string_view name) const { return booleans.find(name)->second; }
-};
-
 HostReply failed(std::string message) { return {false, {}, std::move(message)}; }
 HostReply replied(std::string json) { return {true, std::move(json), {}}; }
 HostReply nullReply() { return replied("null"); }
-
-Result<Args> parseArgs(const CommandSpec& command, std::string_view json) {
-    const std::string prefix = "invalid arguments for command " + std::string(command.name) + ": ";
-    JsonReader reader(json);
-    Args args;
-    std::string error;
-    const bool isObject = reader.object([&](std::string_view key) {
-        const ArgSpec* spec = nullptr;
-        for (const auto& a : command.args)
-            if (a.name == key) spec = &a;
-        if (!error.empty() || !spec) return reader.skip();
-        const std::string name(key);  // key is only valid until the value is read
-        const std::string wrongType =
-            prefix + "argument \"" + name + "\" must be " + typeName(spec->type);
-        const JsonReader::Kind kind = reader.peek();
-        switch (spec->type) {
-            case ArgType::Text:
-                if (auto v = reader.text()) args.strings[name] = std::move(*v);
-                else if (kind != JsonReader::Kind::Invalid && !reader.failed()) error = wrongType;
-                break;
-            case ArgType::Boolean:
-                if (auto v = reader.boolean()) args.booleans[name] = *v;
-                else if (kind != JsonReader::Kind::Invalid && !reader.failed()) error = wrongType;
-                break;
-            case ArgType::Bytes: {
-                std::string bytes;
-                const bool isArray = reader.array([&](std::size_t) {
-                    if (!error.empty()) return reader.skip();
-                    const JsonReader::Kind elementKind = reader.peek();
-                    const auto value = reader.number();
-                    if (!value) {
-                        if (elementKind != JsonReader::Kind::Invalid && !reader.failed()) error = wrongType;
-                        return;
-                    }
-                    if (!(*value >= 0 && *value <= 255 && std::floor(*value) == *value)) {
-                        error = wrongType;
-                        return;
-                    }
-                    bytes.push_back(static_cast<char>(static_cast<unsigned char>(*value)));
-                });
-                if (isArray) args.strings[name] = std::move(bytes);
-                else if (kind != JsonReader::Kind::Invalid && !reader.failed()) error = wrongType;
-                break;
-            }
-        }
-    });
-    if (reader.failed() || !isObject || !reader.finish())
-        return Result<Args>::failure(prefix + "expected one JSON object of named arguments");
-    if (!error.empty()) return Result<Args>::failure(error);
-    for (const auto& a : command.args) {
-        const bool present = a.type == ArgType::Boolean ? args.booleans.contains(a.name)
-                                                        : args.strings.contains(a.name);
-        if (!present)
-            return Result<Args>::failure(prefix + "missing argument \"" + std::string(a.name) + "\"");
-    }
-    return Result<Args>::success(std::move(args));
-}
 
 std::string bytesJson(std::string_view bytes) {
     std::string out;
@@ -232,9 +149,9 @@ HostReply runHostCommand(std::string_view command, std::string_view argsJson, Ho
     for (const auto& c : commandTable())
         if (c.name == command) spec = &c;
     if (!spec) return failed("unknown command " + std::string(command));
-    auto parsed = parseArgs(*spec, argsJson);
+    auto parsed = parseCommandArgs(spec->name, spec->args, argsJson);
     if (!parsed.ok()) return failed(parsed.message());
-    const Args& args = parsed.value();
+    const CommandArgs& args = parsed.value();
 
     if (command == "read_file_bytes") {
         const std::string& path = args.text("path");

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "host/native/addresses.hpp"
 #include "host/native/app_menu.hpp"
+#include "host/native/command_args.hpp"
 #include "host/native/bridge_message.hpp"
 #include "host/native/gtk/accelerator_text.hpp"
 #include "host/native/launch_paths.hpp"
@@ -130,6 +132,45 @@ TEST(EventDelivery, PayloadTravelsAsOneStringLiteral) {
               R"(window.__tavrinHostEvent && window.__tavrinHostEvent("app-menu","\"file-save\"");)");
     const std::string script = eventDeliveryScript("app-open-path", "[\"a\\\");alert(1);//\\nb\"]");
     EXPECT_EQ(script, R"(window.__tavrinHostEvent && window.__tavrinHostEvent("app-open-path","[\"a\\\");alert(1);//\\nb\"]");)");
+}
+
+TEST(Addresses, OnlyTheAppsOwnOriginIsThePage) {
+    const std::pair<std::string_view, bool> page[] = {
+        {"tavrin://app/index.html", true}, {"tavrin://app/", true},        {"tavrin://app", false},
+        {"tavrin://apple/index.html", false}, {"https://app/", false},     {"file:///index.html", false},
+    };
+    for (const auto& [uri, expected] : page) EXPECT_EQ(isPageAddress(uri), expected) << uri;
+    EXPECT_TRUE(isWebAddress("https://example.org/"));
+    EXPECT_FALSE(isWebAddress("file:///etc/passwd"));
+    EXPECT_FALSE(isWebAddress("javascript:alert(1)"));
+}
+
+// The dialogs' filter lists go through the same argument checks as the host commands.
+TEST(CommandArgs, FileFilterListsAreCheckedLikeEveryArgument) {
+    const ArgSpec specs[] = {{"title", ArgType::Text}, {"filters", ArgType::FileFilters}};
+    auto good = parseCommandArgs("dialog_open", specs,
+                                 R"({"title":"Open diagram","filters":[{"name":"Tavrin diagram","extensions":["tavrin"]},)"
+                                 R"({"name":"All files","extensions":["*"],"other":1}],"extra":true})");
+    ASSERT_TRUE(good.ok()) << good.message();
+    const auto& filters = good.value().filters("filters");
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0].name, "Tavrin diagram");
+    EXPECT_EQ(filters[1].extensions, std::vector<std::string>{"*"});
+
+    const std::string wrong = R"(invalid arguments for command dialog_open: argument "filters" must be an array of {name, extensions} objects)";
+    const std::pair<std::string_view, std::string> bad[] = {
+        {R"({"title":"t","filters":{}})", wrong},
+        {R"({"title":"t","filters":[{"name":"x"}]})", wrong},
+        {R"({"title":"t","filters":[{"name":"x","extensions":[1]}]})", wrong},
+        {R"({"title":"t","filters":[7]})", wrong},
+        {R"({"title":"t"})", R"(invalid arguments for command dialog_open: missing argument "filters")"},
+        {R"({"title":"t","filters":[)", "invalid arguments for command dialog_open: expected one JSON object of named arguments"},
+    };
+    for (const auto& [json, message] : bad) {
+        auto r = parseCommandArgs("dialog_open", specs, json);
+        ASSERT_FALSE(r.ok()) << json;
+        EXPECT_EQ(r.message(), message) << json;
+    }
 }
 
 std::string deflated(const std::string& raw) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/native/addresses.hpp"
 #include "host/native/app_config.hpp"
 #include "host/native/app_menu.hpp"
 #include "host/native/bridge_message.hpp"
@@ -18,14 +19,6 @@ namespace tavrin {
 namespace {
 
 constexpr const char* kBridgeName = "tavrin";
-
-bool isPageAddress(std::string_view uri) {
-    return uri.starts_with(std::string(app_config::kPageOrigin) + "/");
-}
-
-bool isWebAddress(std::string_view uri) {
-    return uri.starts_with("https://") || uri.starts_with("http://");
-}
 
 std::string bridgeRefusal() {
     return bridgeReplyJson({false, {}, "the host answers only the app's own page"});

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/native/addresses.hpp"
 #include "host/native/app_config.hpp"
 #include "host/native/page_assets.hpp"
 
@@ -18,8 +19,7 @@ void failRequest(WebKitURISchemeRequest* request, const std::string& message) {
 
 void servePageFile(WebKitURISchemeRequest* request, gpointer) {
     const std::string uri = webkit_uri_scheme_request_get_uri(request);
-    const std::string origin = std::string(app_config::kPageOrigin) + "/";
-    if (!uri.starts_with(origin)) {
+    if (!isPageAddress(uri)) {
         failRequest(request, "not part of the page: " + uri);
         return;
     }

@@ -164,11 +164,9 @@ function reportDirty(store: EditorStore): () => void {
     quietly(invoke('set_document_dirty', { dirty }));
   };
   update();
-  // Every change report reaches the canvas's listeners, whether or not the controls re-render.
-  const stops = [store.subscribe(update), store.onCanvasChange(update)];
-  return () => {
-    for (const stop of stops) stop();
-  };
+  // A change of the mark always re-renders the controls, so their subscription hears every one
+  // (and not every pointer move of a drag, as the canvas's would).
+  return store.subscribe(update);
 }
 
 // Wires the file commands and the host's events to the store; returns the function that stops

@@ -6,11 +6,10 @@ import { spawn, execFile } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
+import { diagram, repo, shape } from '../e2e/browser.mjs';
 
 const run = promisify(execFile);
-export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const program = path.join(repo, 'build', 'bin', 'tavrin');
 export const cli = path.join(repo, 'build', 'bin', 'tavrin-cli');
 
@@ -217,16 +216,9 @@ export function shapesOf(doc) {
   return doc.pages.flatMap((p) => p.layers.flatMap((l) => l.objects.filter((o) => o.type === 'shape')));
 }
 
-// A small diagram: one page, one layer, one rectangle.
+// A small diagram file's text: one page, one layer, one rectangle.
 export function oneShapeDiagram(text = 'Start') {
-  return JSON.stringify({
-    format: 'tavrin',
-    version: 1,
-    pages: [{
-      id: 'p_1', name: 'Page 1', width: 1600, height: 1200,
-      layers: [{ id: 'l_1', name: 'Layer 1', objects: [{ type: 'shape', id: 's_1', kind: 'rect', x: 100, y: 100, w: 160, h: 80, text }] }],
-    }],
-  });
+  return JSON.stringify(diagram([[shape('s_1', 100, 100, 160, 80, { text })]]));
 }
 
 // The colour of the screen at (x, y), as the user sees it: the display's own picture (xwd) read

@@ -17,15 +17,28 @@ export const chromiumPath = process.env.TAVRIN_CHROMIUM || '/usr/bin/chromium';
 const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run'];
 
-// Why the page suite cannot run here, or false when it can. Given to describe() as its skip
-// option, so a missing build shows up as a named skip rather than as a pile of failures.
-export function skipReason() {
+// Why the page suite cannot run here, or false when it can; `more` names further parts a suite
+// needs, as a reason or false. Given to describe() as its skip option, so a missing build shows up
+// as a named skip rather than as a pile of failures.
+export function skipReason(...more) {
+  return failUnderCI(missingPagePart() || more.find(Boolean) || false);
+}
+
+function missingPagePart() {
   if (!fs.existsSync(path.join(pageRoot, 'index.html')) || !fs.existsSync(path.join(pageRoot, 'tavrin-core.wasm'))) {
     return `the built page is missing (${pageRoot}): run "make page" (or node scripts/build-page.mjs after "make wasm") first`;
   }
   if (!fs.existsSync(chromiumPath)) return `Chromium is missing (${chromiumPath}): run scripts/bootstrap`;
   if (!fs.existsSync(path.join(repo, 'node_modules', 'playwright-core'))) return 'playwright-core is missing: run scripts/bootstrap';
   return false;
+}
+
+// On a developer's machine a suite that cannot run is skipped with its reason. Under CI it is a
+// failure instead: a machine that lacks Chromium, Xvfb or the build must not pass by running
+// nothing. Throwing while the test file loads fails that file with the reason as its message.
+export function failUnderCI(reason) {
+  if (reason && /^(true|1)$/i.test(process.env.CI ?? '')) throw new Error(`CI=true and this suite cannot run: ${reason}`);
+  return reason;
 }
 
 export async function launchChromium() {

@@ -7,13 +7,18 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { diagram, repo, shape } from '../e2e/browser.mjs';
+import { diagram, failUnderCI, repo, shape } from '../e2e/browser.mjs';
 
 const run = promisify(execFile);
 export const program = path.join(repo, 'build', 'bin', 'tavrin');
 export const cli = path.join(repo, 'build', 'bin', 'tavrin-cli');
 
+// Why the desktop suite cannot run here, or false when it can (under CI, a failure instead).
 export function skipReason() {
+  return failUnderCI(missingDesktopPart());
+}
+
+function missingDesktopPart() {
   if (!fs.existsSync(program)) return `the desktop program is missing (${program}): run "make host" first`;
   for (const tool of ['/usr/bin/Xvfb', '/usr/bin/xdotool']) {
     if (!fs.existsSync(tool)) return `${tool} is missing: run scripts/bootstrap`;

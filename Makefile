@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 120
 # Debian's emscripten runs its optimiser on Debian's node modules.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all bootstrap build native wasm page host test bench fuzz run run-browser clean
+.PHONY: all bootstrap build native wasm page host typecheck test bench fuzz run run-browser format clean
 
 all: build
 
@@ -36,7 +36,12 @@ host: native page
 	@node scripts/embed-page.mjs $(BUILD)/page $(NATIVE_DIR)/generated/page_assets_data.cpp
 	@cmake --build $(NATIVE_DIR) --target tavrin
 
-test: build
+# The page's TypeScript against its types; a type error fails `make test` before the long build.
+typecheck: bootstrap
+	@echo "== TypeScript types (tsc --noEmit) =="
+	@node_modules/.bin/tsc --noEmit -p tsconfig.json
+
+test: typecheck build
 	@echo "== native unit tests (ctest) =="
 	@ctest --test-dir $(NATIVE_DIR) --output-on-failure -j2
 	@echo "== WebAssembly core in Node, and the page in Chromium (node --test) =="
@@ -71,6 +76,12 @@ run: build
 # The same page in an ordinary browser: open the address printed.
 run-browser: build
 	@node scripts/serve-page.mjs
+
+# The tree's two styles (.clang-format, .prettierrc) applied to every tracked C++ and TypeScript
+# source, in place.
+format: bootstrap
+	@git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format -i
+	@git ls-files -z '*.ts' '*.tsx' | xargs -0 node_modules/.bin/prettier --write --log-level warn
 
 clean:
 	rm -rf $(BUILD)

@@ -66,7 +66,7 @@ val toJs(Result<DocumentPtr> r) {
     return out;
 }
 
-val parseJson(const std::string& text) { return toJs(parseDiagramJson(text)); }
+val parseJson(const val& text) { return toJs(parseDiagramJson(textFromJs(text))); }
 
 // bytes is a Uint8Array, copied into the module's memory in one step.
 val parseBytes(val bytes, bool fromArchive) {

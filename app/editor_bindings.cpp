@@ -71,6 +71,12 @@ val strings(const std::vector<std::string>& list) {
 
 val optionalText(const std::optional<std::string>& v) { return v ? val(*v) : val::null(); }
 
+// A file path from the page: a string, or anything else (null) for none.
+std::optional<std::string> optionalTextFromJs(const val& v) {
+    if (!v.isString()) return std::nullopt;
+    return textFromJs(v);
+}
+
 val report(const ChangeReport& r) {
     val o = val::object();
     o.set("pageAction", r.pageAction);
@@ -131,7 +137,7 @@ public:
     }
     val keyDown(val e, bool repeat, bool hostPresent) {
         KeyEvent k;
-        k.key = e["key"].as<std::string>();
+        k.key = textFromJs(e["key"]);
         k.ctrl = e["ctrl"].as<bool>();
         k.meta = e["meta"].as<bool>();
         k.shift = e["shift"].as<bool>();
@@ -139,27 +145,32 @@ public:
         k.targetIsTextField = e["targetIsTextField"].as<bool>();
         return report(editor_.keyDown(k, repeat, hostPresent));
     }
-    val keyUp(const std::string& key) { return report(editor_.keyUp(key)); }
-    val runCommand(const std::string& id) { return report(editor_.runCommand(id)); }
-    val contextMenuChoice(const std::string& id) { return report(editor_.contextMenuChoice(id)); }
-    val editText(const std::string& text) { return report(editor_.editText(text)); }
-    val formatShapes(const std::string& field, const std::string& value) { return report(editor_.formatShapes(field, value)); }
-    val formatConnectors(const std::string& field, const std::string& value) {
-        return report(editor_.formatConnectors(field, value));
+    // Every text argument arrives as a JavaScript value and goes through textFromJs.
+    val keyUp(const val& key) { return report(editor_.keyUp(textFromJs(key))); }
+    val runCommand(const val& id) { return report(editor_.runCommand(textFromJs(id))); }
+    val contextMenuChoice(const val& id) { return report(editor_.contextMenuChoice(textFromJs(id))); }
+    val editText(const val& text) { return report(editor_.editText(textFromJs(text))); }
+    val formatShapes(const val& field, const val& value) {
+        return report(editor_.formatShapes(textFromJs(field), textFromJs(value)));
     }
-    val layerAction(const std::string& action, const std::string& layerId, const std::string& value) {
-        return report(editor_.layerAction(action, layerId, value));
+    val formatConnectors(const val& field, const val& value) {
+        return report(editor_.formatConnectors(textFromJs(field), textFromJs(value)));
     }
-    val renamePage(const std::string& pageId, const std::string& typed) { return report(editor_.renamePage(pageId, typed)); }
+    val layerAction(const val& action, const val& layerId, const val& value) {
+        return report(editor_.layerAction(textFromJs(action), textFromJs(layerId), textFromJs(value)));
+    }
+    val renamePage(const val& pageId, const val& typed) {
+        return report(editor_.renamePage(textFromJs(pageId), textFromJs(typed)));
+    }
     val deletePage() { return report(editor_.deletePage()); }
     val endEditing() { return report(editor_.endEditing()); }
-    val setTool(const std::string& name) {
-        const std::optional<Tool> tool = toolFromName(name);
+    val setTool(const val& name) {
+        const std::optional<Tool> tool = toolFromName(textFromJs(name));
         return report(tool ? editor_.setTool(*tool) : ChangeReport{});
     }
-    val setShapeKind(const std::string& kind) { return report(editor_.setShapeKind(kind)); }
+    val setShapeKind(const val& kind) { return report(editor_.setShapeKind(textFromJs(kind))); }
     val setViewport(double w, double h) { return report(editor_.setViewport(w, h)); }
-    val showPage(const std::string& id) { return report(editor_.showPage(id)); }
+    val showPage(const val& id) { return report(editor_.showPage(textFromJs(id))); }
     // A started document is not in a file yet: it counts as unsaved.
     val newDocument() {
         return report(editor_.startDocument(share(createDocument()), std::string(kUntitledName), std::nullopt,
@@ -167,31 +178,27 @@ public:
     }
     // Opens a document from its JSON text or a file's bytes; a refusal leaves the open document
     // untouched.
-    val openJson(const std::string& text, const std::string& fileName, val filePath) {
-        return open(parseDiagramJson(text), fileName, filePath);
+    val openJson(const val& text, const val& fileName, const val& filePath) {
+        return open(parseDiagramJson(textFromJs(text)), fileName, filePath);
     }
-    val openBytes(val bytes, bool fromArchive, const std::string& fileName, val filePath) {
+    val openBytes(const val& bytes, bool fromArchive, const val& fileName, const val& filePath) {
         return open(parseDiagramBytes(bytesFromJs(bytes), fromArchive ? ByteOrderMark::Keep : ByteOrderMark::Remove),
                     fileName, filePath);
     }
-    val open(Result<DocumentPtr> read, const std::string& fileName, val filePath) {
+    val open(Result<DocumentPtr> read, const val& fileName, const val& filePath) {
         val out = val::object();
         out.set("ok", read.ok());
         if (!read.ok()) {
             out.set("message", read.message());
             return out;
         }
-        std::optional<std::string> path;
-        if (filePath.isString()) path = filePath.as<std::string>();
-        out.set("report", report(editor_.startDocument(std::move(read).value(), fileName, path)));
+        out.set("report", report(editor_.startDocument(std::move(read).value(), textFromJs(fileName), optionalTextFromJs(filePath))));
         return out;
     }
-    val markSaved(const std::string& fileName, val filePath, val writtenRevision) {
-        std::optional<std::string> path;
-        if (filePath.isString()) path = filePath.as<std::string>();
+    val markSaved(const val& fileName, const val& filePath, const val& writtenRevision) {
         std::optional<std::uint64_t> revision;
         if (writtenRevision.isNumber()) revision = static_cast<std::uint64_t>(writtenRevision.as<double>());
-        return report(editor_.markSaved(fileName, path, revision));
+        return report(editor_.markSaved(textFromJs(fileName), optionalTextFromJs(filePath), revision));
     }
     double documentRevision() const { return static_cast<double>(editor_.documentRevision()); }
 
@@ -319,7 +326,7 @@ public:
     val fragments(val ids) const {
         std::vector<std::string> list;
         const unsigned n = ids["length"].as<unsigned>();
-        for (unsigned i = 0; i < n; ++i) list.push_back(ids[i].as<std::string>());
+        for (unsigned i = 0; i < n; ++i) list.push_back(textFromJs(ids[i]));
         return fragmentList(editor_.fragments(list));
     }
     std::string aids() const { return editor_.aids(); }

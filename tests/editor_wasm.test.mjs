@@ -195,3 +195,47 @@ test('the scene and fragments draw what the report names', () => withEditor((edi
   assert.ok(selected[0].w >= 100 && selected[0].h >= 50, 'a fragment carries the box of what it draws');
   assert.equal((editor.aids().match(/<rect /g) || []).length, 8, 'one selected shape shows eight handles');
 }));
+
+// embind's own string conversion pairs any surrogate with the unit after it: 'a\uD83Dxyz' came
+// out as "a👸yz". Every text argument goes through one conversion that writes a lone surrogate
+// as U+FFFD and leaves the next character alone.
+test('text arguments keep the character after a lone surrogate', () => {
+  const samples = [
+    ['a\uD83Dxyz', 'a\uFFFDxyz'],   // lone high surrogate before text
+    ['\uDC00b', '\uFFFDb'],          // lone low surrogate
+    ['ab\uD800', 'ab\uFFFD'],        // high surrogate at the very end
+    ['\uD83D\uDE00 ok', '\uD83D\uDE00 ok'],  // a proper pair stays one character
+  ];
+  const shape = (editor) => objects(editor).find((o) => o.id === 's');
+  const connector = (editor) => objects(editor).find((o) => o.id === 'c');
+  const bindings = [
+    ['editText', (e, t) => { e.doubleClick(...at(50, 25)); e.editText(t); e.endEditing(); }, (e) => shape(e).text],
+    ['formatShapes', (e, t) => { click(e, 50, 25); e.formatShapes('text', t); }, (e) => shape(e).text],
+    ['formatConnectors', (e, t) => { key(e, 'a', { ctrl: true }); e.formatConnectors('label', t); }, (e) => connector(e).label],
+    ['layerAction', (e, t) => e.layerAction('name', 'l1', t), (e) => doc(e).pages[0].layers[0].name],
+    ['renamePage', (e, t) => e.renamePage('p1', t), (e) => doc(e).pages[0].name],
+    ['openJson text', (e, t) => e.openJson(`{"pages": [{"id": "p1", "name": "${t}"}]}`, 'x', null), (e) => doc(e).pages[0].name],
+    ['openJson file name', (e, t) => e.openJson('{}', t, null), (e) => e.state().fileName],
+    ['openBytes file path', (e, t) => e.openBytes(new TextEncoder().encode('{}'), false, 'x', t), (e) => e.state().filePath],
+    ['markSaved file name', (e, t) => e.markSaved(t, null, null), (e) => e.state().fileName],
+    ['markSaved file path', (e, t) => e.markSaved('x', t, null), (e) => e.state().filePath],
+  ];
+  for (const [name, call, read] of bindings) {
+    for (const [typed, want] of samples) {
+      withEditor((editor) => {
+        openWith(editor, [
+          { id: 's', x: 0, y: 0, w: 100, h: 50 },
+          { id: 't', x: 300, y: 0, w: 100, h: 50 },
+          { type: 'connector', id: 'c', from: { shapeId: 's' }, to: { shapeId: 't' } },
+        ]);
+        call(editor, typed);
+        assert.equal(read(editor), want, `${name}(${JSON.stringify(typed)})`);
+      });
+    }
+  }
+  const parsed = core.parseDiagramJson('{"pages": [{"name": "a\uD83Dxyz"}]}');
+  assert.equal(parsed.ok, true);
+  assert.equal(JSON.parse(parsed.document.json()).pages[0].name, 'a\uFFFDxyz', 'the core bindings too');
+  parsed.document.delete();
+  assert.throws(() => withEditor((editor) => editor.editText(42)), TypeError, 'a value that is not text is refused');
+});

@@ -96,9 +96,9 @@ export const VIEWPORT = { width: 1280, height: 800 };
 
 // A fresh context and page with the editor started. The first-run tips are marked as seen
 // beforehand (the tips are not what these scenarios are about, and they would cover the page),
-// unless { tips: true }.
-export async function openEditor(browser, url, { tips = false, viewport = VIEWPORT } = {}) {
-  const context = await browser.newContext({ viewport, acceptDownloads: true });
+// unless { tips: true }; `context` adds options of the browser context (a time zone, say).
+export async function openEditor(browser, url, { tips = false, viewport = VIEWPORT, context: contextOptions = {} } = {}) {
+  const context = await browser.newContext({ viewport, acceptDownloads: true, ...contextOptions });
   if (!tips) await context.addInitScript(() => localStorage.setItem('tavrin.tips.seen', '1'));
   const page = await context.newPage();
   // A listener for the whole page keeps file-chooser interception switched on: switching it on
@@ -249,6 +249,11 @@ export class Editor {
   dialog(name) {
     return this.page.getByRole('dialog', { name });
   }
+}
+
+// Whether a control carries the mark of the active choice (a tool, a swatch, a tab).
+export function isActive(locator) {
+  return locator.evaluate((e) => e.classList.contains('is-active'));
 }
 
 // --- small documents ----------------------------------------------------------------------

@@ -67,10 +67,60 @@ function stampEntryTimes(bytes: Uint8Array, { time, date }: { time: number; date
   }
 }
 
+// CRC-32 of the ZIP format (reflected polynomial 0xEDB88320), by a table of the 256 byte values.
+const CRC_TABLE = (() => {
+  const table = new Uint32Array(256);
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c >>> 0;
+  }
+  return table;
+})();
+
+export function crc32(bytes: Uint8Array): number {
+  let c = 0xffffffff;
+  for (let i = 0; i < bytes.length; i++) c = CRC_TABLE[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// The CRC-32 that the archive's central directory records for its first entry named `name`, or
+// null when there is none. The directory is found as fflate finds it (the last end record within
+// reach of the end, a ZIP64 end record when the locator points to one), so both name the same
+// entry; fflate itself never compares the CRC.
+function recordedCrc(b: Uint8Array, name: string): number | null {
+  let end = b.length - 22;
+  while (end >= 0 && u32(b, end) !== 0x06054b50) {
+    if (end === 0 || b.length - end > 65558) return null;
+    end--;
+  }
+  if (end < 0) return null;
+  const u64 = (at: number) => u32(b, at) + u32(b, at + 4) * 0x100000000;
+  let count = u16(b, end + 8);
+  let at = u32(b, end + 16);
+  if (end >= 20 && u32(b, end - 20) === 0x07064b50) {
+    const zip64End = u64(end - 12);
+    if (u32(b, zip64End) === 0x06064b50) {
+      count = u32(b, zip64End + 32);
+      at = u64(zip64End + 48);
+    }
+  }
+  const wanted = strToU8(name);
+  for (; count > 0 && at + 46 <= b.length && u32(b, at) === 0x02014b50; count--) {
+    const nameLength = u16(b, at + 28);
+    const entryName = b.subarray(at + 46, at + 46 + nameLength);
+    if (entryName.length === wanted.length && entryName.every((v, i) => v === wanted[i])) return u32(b, at + 16);
+    at += 46 + nameLength + u16(b, at + 30) + u16(b, at + 32);
+  }
+  return null;
+}
+
 export type EntryRead = { ok: true; bytes: Uint8Array } | { ok: false; message: string };
 
 // The bytes of the entry named exactly document.json at the archive's root (the first such entry
-// in the archive's directory); an archive the ZIP library cannot read fails with its own message.
+// in the archive's directory); an archive the ZIP library cannot read fails with its own message,
+// and an entry whose bytes do not match the CRC-32 the directory records (a damaged file, whose
+// inflated text may still parse) is refused as not a diagram, as the native reader refuses it.
 // limits come from the core (core.readLimits()): the page stops inflating at the size the core
 // would refuse anyway, so that a small archive cannot unpack into gigabytes first.
 export function documentEntry(archive: Uint8Array, limits: ReadLimits): EntryRead {
@@ -92,5 +142,6 @@ export function documentEntry(archive: Uint8Array, limits: ReadLimits): EntryRea
   }
   if (tooLarge) return { ok: false, message: limits.tooLarge };
   const entry = files[DOCUMENT_ENTRY];
-  return entry ? { ok: true, bytes: entry } : { ok: false, message: limits.notADiagram };
+  if (!entry || crc32(entry) !== recordedCrc(archive, DOCUMENT_ENTRY)) return { ok: false, message: limits.notADiagram };
+  return { ok: true, bytes: entry };
 }

@@ -67,68 +67,16 @@ void setPageFlag(EditorState& s, const std::function<void(Page&)>& flip) {
     commitPage(s, share(std::move(next)), false);
 }
 
-using Handler = std::function<void(EditorState&)>;
-
-const std::unordered_map<std::string_view, Handler>& handlers() {
-    static const std::unordered_map<std::string_view, Handler> table = {
-        {"edit-undo", [](EditorState& s) { undo(s); }},
-        {"edit-redo", [](EditorState& s) { redo(s); }},
-        {"edit-duplicate", duplicateSelection},
-        {"edit-delete", deleteSelection},
-        {"view-zoom-in", zoomIn},
-        {"view-zoom-out", zoomOut},
-        {"view-zoom-0", actualSize},
-        {"view-zoom-fit", zoomToFit},
-        {"view-grid", toggleGrid},
-        {"view-snap", toggleSnap},
-        {"view-guides", toggleGuides},
-        {"insert-rect", [](EditorState& s) { s.shapeKind = "rect"; s.tool = Tool::Shape; }},
-        {"insert-round-rect", [](EditorState& s) { s.shapeKind = "round-rect"; s.tool = Tool::Shape; }},
-        {"insert-ellipse", [](EditorState& s) { s.shapeKind = "ellipse"; s.tool = Tool::Shape; }},
-        {"insert-diamond", [](EditorState& s) { s.shapeKind = "diamond"; s.tool = Tool::Shape; }},
-        {"insert-text", [](EditorState& s) { s.tool = Tool::Text; }},
-        {"insert-connector", [](EditorState& s) { s.tool = Tool::Connector; }},
-        {"insert-page", addPage},
-        {"arrange-front", bringToFront},
-        {"arrange-back", sendToBack},
-        {"arrange-group", groupSelection},
-        {"arrange-ungroup", ungroupSelection},
-        {"arrange-align-left", [](EditorState& s) { alignSelection(s, "left"); }},
-        {"arrange-align-center", [](EditorState& s) { alignSelection(s, "center"); }},
-        {"arrange-align-right", [](EditorState& s) { alignSelection(s, "right"); }},
-        {"arrange-align-top", [](EditorState& s) { alignSelection(s, "top"); }},
-        {"arrange-align-middle", [](EditorState& s) { alignSelection(s, "middle"); }},
-        {"arrange-align-bottom", [](EditorState& s) { alignSelection(s, "bottom"); }},
-        {"arrange-distribute-h", [](EditorState& s) { distributeSelection(s, "horizontal"); }},
-        {"arrange-distribute-v", [](EditorState& s) { distributeSelection(s, "vertical"); }},
-        {"format-bold", toggleBold},
-        {"format-italic", toggleItalic},
-        {"format-connector-straight", [](EditorState& s) { setConnectorKind(s, "straight"); }},
-        {"format-connector-elbow", [](EditorState& s) { setConnectorKind(s, "elbow"); }},
-        {"format-connector-curve", [](EditorState& s) { setConnectorKind(s, "curve"); }},
-    };
-    return table;
-}
-
-// Ids the page runs: files, export and print, templates, layout, appearance, tips, account, About.
-bool isPageCommand(std::string_view id) {
-    static const std::unordered_set<std::string_view> ids = {
-        "file-new", "file-new-template", "file-open", "file-open-recent", "file-save", "file-save-as",
-        "file-export-png", "file-export-svg", "file-export-pdf", "file-print", "view-appearance-light",
-        "view-appearance-dark", "view-appearance-system", "arrange-layout-tb", "arrange-layout-lr",
-        "arrange-layout-mind", "help-tips", "help-account", "help-about"};
-    return ids.count(id) > 0 || id.rfind("view-palette-", 0) == 0;  // the page knows which palettes exist
-}
-
 }  // namespace
 
-CommandOutcome runCommand(EditorState& s, std::string_view id) {
-    const auto& table = handlers();
-    if (const auto it = table.find(id); it != table.end()) {
-        it->second(s);
-        return CommandOutcome::Ran;
-    }
-    return isPageCommand(id) ? CommandOutcome::NotMine : CommandOutcome::Unknown;
+bool shapesSelected(const EditorState& s, std::size_t atLeast) {
+    if (s.selection.size() < atLeast) return false;
+    const std::unordered_set<std::string_view> ids(s.selection.begin(), s.selection.end());
+    std::size_t found = 0;
+    for (const LayerPtr& layer : page(s)->layers)
+        for (const ObjectPtr& o : layer->objects)
+            if (isShape(*o) && ids.count(objectId(*o)) && ++found >= atLeast) return true;
+    return atLeast == 0;
 }
 
 void duplicateSelection(EditorState& s) {

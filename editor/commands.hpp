@@ -1,24 +1,19 @@
 #pragma once
-// The editing and view commands, by menu item id. Each checks its precondition and silently
-// does nothing when it is not met. Ids of commands that other parts of the program own (files,
-// export, templates, layout, appearance, tips, account, About) are answered "not mine" so the
-// page can run them; unknown ids are ignored.
+// The editing commands the core runs. Each checks its precondition and silently does nothing
+// when it is not met. They are reached through the command table (command_table.hpp), from the
+// menu, the keys, the right-click menu and the toolbar alike.
 
+#include <cstddef>
 #include <string_view>
 
 #include "editor/editor_state.hpp"
 
 namespace tavrin {
 
-enum class CommandOutcome {
-    Ran,      // the core ran it (which may have changed nothing)
-    NotMine,  // a known id that the page handles
-    Unknown,  // not a command id: ignored
-};
+// Whether at least that many shapes of the current page are selected (ids naming nothing do not
+// count). Stops at the count, for the enabled states that are asked at every redraw.
+bool shapesSelected(const EditorState& s, std::size_t atLeast);
 
-CommandOutcome runCommand(EditorState& s, std::string_view id);
-
-// The commands themselves, also reached from shortcuts, the right-click menu and the toolbar.
 void duplicateSelection(EditorState& s);
 void deleteSelection(EditorState& s);
 void bringToFront(EditorState& s);

@@ -477,7 +477,7 @@ TEST(CommandIds, ThePagesCommandsComeBackAndUnknownIdsAreIgnored) {
     for (const char* id : {"file-new", "file-new-template", "file-open", "file-open-recent", "file-save",
                            "file-save-as", "file-export-png", "file-export-svg", "file-export-pdf", "file-print",
                            "view-appearance-light", "view-appearance-dark", "view-appearance-system",
-                           "view-palette-ocean", "arrange-layout-tb", "arrange-layout-lr", "arrange-layout-mind",
+                           "view-palette-miami", "arrange-layout-tb", "arrange-layout-lr", "arrange-layout-mind",
                            "help-tips", "help-account", "help-about"}) {
         Editor e = editorOn(board());
         selectExactly(e, {"a"});
@@ -488,7 +488,7 @@ TEST(CommandIds, ThePagesCommandsComeBackAndUnknownIdsAreIgnored) {
         EXPECT_EQ(e.state().selection, Ids{"a"}) << id;
     }
     for (const char* id : {"", "edit-cut", "edit-copy", "edit-paste", "insert-triangle", "view-zoom",
-                           "EDIT-UNDO", "edit-undo ", "cut-del", "select-all", "tool-pan"}) {
+                           "EDIT-UNDO", "edit-undo ", "cut-del", "select-all", "view-palette-ocean", "view-palette-"}) {
         Editor e = editorOn(board());
         selectExactly(e, {"a"});
         const ChangeReport r = e.runCommand(id);

@@ -2,19 +2,30 @@
 
 #include <algorithm>
 
+#include "editor/command_table.hpp"
+
 namespace tavrin {
 
-std::vector<ContextMenuEntry> contextMenuEntries(std::size_t n) {
-    return {
-        {"cut-front", "Bring to Front", "", "arrange-front", true},
-        {"cut-back", "Send to Back", "", "arrange-back", true},
-        {"", "", "", "", false},
-        {"cut-dup", "Duplicate", "\u2318D", "edit-duplicate", n > 0},
-        {"cut-del", "Delete", "", "edit-delete", n > 0},
-        {"", "", "", "", false},
-        {"cut-group", "Group", "", "arrange-group", n >= 2},
-        {"cut-ungroup", "Ungroup", "", "arrange-ungroup", true},
+std::vector<ContextMenuEntry> contextMenuEntries(const EditorState& s) {
+    // Entry id, hint and command; label and enabled state are the command's. An empty id is a
+    // separator.
+    static constexpr struct {
+        std::string_view id, hint, command;
+    } kEntries[] = {
+        {"cut-front", "", "arrange-front"}, {"cut-back", "", "arrange-back"},       {"", "", ""},
+        {"cut-dup", "\u2318D", "edit-duplicate"}, {"cut-del", "", "edit-delete"}, {"", "", ""},
+        {"cut-group", "", "arrange-group"}, {"cut-ungroup", "", "arrange-ungroup"},
     };
+    std::vector<ContextMenuEntry> out;
+    for (const auto& e : kEntries) {
+        const CommandSpec* c = e.command.empty() ? nullptr : findCommand(e.command);
+        if (!c) {
+            out.push_back({"", "", "", "", false});
+            continue;
+        }
+        out.push_back({e.id, c->label, e.hint, c->id, commandEnabled(*c, s)});
+    }
+    return out;
 }
 
 Point contextMenuPosition(Point pointer, double menuWidth, double menuHeight, double windowWidth, double windowHeight) {

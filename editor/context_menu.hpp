@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/editor_state.hpp"
 #include "model/geometry_types.hpp"
 
 namespace tavrin {
@@ -13,13 +14,13 @@ inline constexpr double kContextMenuEdge = 8;
 
 struct ContextMenuEntry {
     std::string_view id;       // empty for a separator
-    std::string_view label;
+    std::string_view label;    // the command's
     std::string_view hint;     // the shortcut shown beside the label
     std::string_view command;  // the command id the entry runs
-    bool enabled = true;
+    bool enabled = true;       // the command's, for the state as it is
 };
 
-std::vector<ContextMenuEntry> contextMenuEntries(std::size_t selectionSize);
+std::vector<ContextMenuEntry> contextMenuEntries(const EditorState& s);
 
 // Top-left corner of a menu of the given size opened at the pointer, kept 8 pixels inside the
 // window's right and bottom edges but never pushed past 8 pixels from its left and top.

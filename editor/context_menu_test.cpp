@@ -13,7 +13,12 @@ using namespace tavrin::testing;
 using Ids = std::vector<std::string>;
 
 TEST(ContextMenu, EntriesInOrderWithTheirEnabledStates) {
-    const std::vector<ContextMenuEntry> entries = contextMenuEntries(0);
+    const auto selecting = [](std::size_t n) {
+        EditorState s = initialEditorState();
+        for (std::size_t i = 0; i < n; ++i) s.selection.push_back("x" + std::to_string(i));
+        return s;
+    };
+    const std::vector<ContextMenuEntry> entries = contextMenuEntries(selecting(0));
     const struct {
         const char* id;
         const char* label;
@@ -49,7 +54,7 @@ TEST(ContextMenu, EntriesInOrderWithTheirEnabledStates) {
     };
     for (const auto& s : states) {
         std::vector<bool> enabled;
-        for (const ContextMenuEntry& e : contextMenuEntries(s.selected))
+        for (const ContextMenuEntry& e : contextMenuEntries(selecting(s.selected)))
             if (!e.id.empty()) enabled.push_back(e.enabled);
         EXPECT_EQ(enabled, s.enabled) << s.selected << " selected";
     }

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "editor/commands.hpp"
+#include "editor/command_table.hpp"
 #include "editor/commit.hpp"
 #include "editor/context_menu.hpp"
 #include "editor/gestures.hpp"
 #include "editor/hit_testing.hpp"
 #include "editor/in_place_editing.hpp"
 #include "editor/panel_edits.hpp"
+#include "editor/settle.hpp"
 #include "model/constructors.hpp"
 #include "model/queries.hpp"
 
@@ -32,13 +33,6 @@ EditingAids aidsOf(const EditorState& s) {
     }
     return aids;
 }
-
-const Shape* handlesFor(const EditorState& s) {
-    if (s.selection.size() != 1) return nullptr;
-    return visibleShape(*currentPage(*s.document), s.selection.front());
-}
-
-std::string aidsMarkup(const EditorState& s) { return canvasAids(aidsOf(s), handlesFor(s), s.zoom); }
 
 bool sameAids(const EditingAids& a, const EditingAids& b) {
     return a.drawing == b.drawing && a.marquee == b.marquee && a.connection == b.connection && a.guides == b.guides;
@@ -125,22 +119,6 @@ ChangeReport compare(const Snapshot& before, const EditorState& s, PageIndex& in
     return r;
 }
 
-// Runs the shortcut actions the core owns; the others go back to the page.
-void runShortcut(EditorState& s, std::string_view action, ChangeReport& pageSide) {
-    if (action == "select-all") selectAll(s);
-    else if (action == "tool-select") s.tool = Tool::Select;
-    else if (action == "tool-pan") s.tool = Tool::Pan;
-    else if (action == "tool-connector") s.tool = Tool::Connector;
-    else if (action == "tool-text") s.tool = Tool::Text;
-    else if (action == "escape") {
-        endEditing(s);
-        s.tool = Tool::Select;
-        s.activeStencil.reset();
-    } else if (runCommand(s, action) == CommandOutcome::NotMine) {
-        pageSide.pageAction = std::string(action);
-    }
-}
-
 }  // namespace
 
 Editor::Editor(double zoom) : s_(initialEditorState(zoom)) {}
@@ -189,7 +167,8 @@ ChangeReport Editor::keyDown(const KeyEvent& e, bool repeat, bool hostPresent) {
         }
         const ShortcutMatch match = matchShortcut(e, hostPresent);
         r.suppressDefault = match.suppressDefault;
-        if (!match.action.empty()) runShortcut(s_, match.action, r);
+        if (!match.command.empty() && tavrin::runCommand(s_, match.command) == CommandOutcome::NotMine)
+            r.pageAction = match.command;
     });
 }
 
@@ -206,13 +185,14 @@ ChangeReport Editor::runCommand(std::string_view id) {
 }
 
 ChangeReport Editor::contextMenuChoice(std::string_view entryId) {
-    for (const ContextMenuEntry& entry : contextMenuEntries(s_.selection.size()))
+    for (const ContextMenuEntry& entry : contextMenuEntries(s_))
         if (!entry.id.empty() && entry.id == entryId && entry.enabled) return runCommand(entry.command);
     return {};
 }
 
 ChangeReport Editor::formatShapes(std::string_view field, const std::string& value) {
     return track([&](ChangeReport&) {
+        settleInteractions(s_);
         if (field == "text") setShapesText(s_, value);
         else if (field == "fill") setShapesFill(s_, value);
         else if (field == "stroke") setShapesStroke(s_, value);
@@ -225,6 +205,7 @@ ChangeReport Editor::formatShapes(std::string_view field, const std::string& val
 
 ChangeReport Editor::formatConnectors(std::string_view field, const std::string& value) {
     return track([&](ChangeReport&) {
+        settleInteractions(s_);
         if (field == "label") setConnectorsLabel(s_, value);
         else if (field == "kind") setConnectorsKind(s_, value);
         else if (field == "endArrow") setConnectorsEndArrow(s_, value);
@@ -233,6 +214,7 @@ ChangeReport Editor::formatConnectors(std::string_view field, const std::string&
 
 ChangeReport Editor::layerAction(std::string_view action, const std::string& layerId, const std::string& value) {
     return track([&](ChangeReport&) {
+        settleInteractions(s_);
         if (action == "visible") toggleLayerVisible(s_, layerId);
         else if (action == "locked") toggleLayerLocked(s_, layerId);
         else if (action == "name") renameLayer(s_, layerId, value);
@@ -243,11 +225,17 @@ ChangeReport Editor::layerAction(std::string_view action, const std::string& lay
 }
 
 ChangeReport Editor::renamePage(const std::string& pageId, const std::string& typed) {
-    return track([&](ChangeReport&) { tavrin::renamePage(s_, pageId, typed); });
+    return track([&](ChangeReport&) {
+        settleInteractions(s_);
+        tavrin::renamePage(s_, pageId, typed);
+    });
 }
 
 ChangeReport Editor::deletePage() {
-    return track([&](ChangeReport&) { deleteCurrentPage(s_); });
+    return track([&](ChangeReport&) {
+        settleInteractions(s_);
+        deleteCurrentPage(s_);
+    });
 }
 
 ChangeReport Editor::editText(const std::string& text) {

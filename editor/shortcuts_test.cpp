@@ -12,9 +12,10 @@ namespace {
 using namespace tavrin::testing;
 using Ids = std::vector<std::string>;
 
-KeyEvent key(std::string k, std::string_view mods = "") {
+KeyEvent key(std::string k, std::string_view mods = "", std::string code = "") {
     KeyEvent e;
     e.key = std::move(k);
+    e.code = std::move(code);
     e.ctrl = mods.find('c') != std::string_view::npos;
     e.meta = mods.find('m') != std::string_view::npos;
     e.shift = mods.find('s') != std::string_view::npos;
@@ -24,13 +25,15 @@ KeyEvent key(std::string k, std::string_view mods = "") {
 }
 
 TEST(ShortcutTable, FirstMatchingRowActs) {
-    // Modifiers: c Ctrl, m Meta, s Shift, a Alt, f the target is a text field.
+    // Modifiers: c Ctrl, m Meta, s Shift, a Alt, f the target is a text field. host: inside the
+    // desktop program, where the page answers the menu's accelerators too.
     const struct {
         const char* key;
         const char* mods;
         bool host;
         const char* action;
         bool suppress;
+        const char* code = "";
     } cases[] = {
         {"z", "c", true, "edit-undo", true},
         {"z", "m", true, "edit-undo", true},
@@ -39,14 +42,14 @@ TEST(ShortcutTable, FirstMatchingRowActs) {
         {"s", "c", true, "file-save", true},
         {"S", "ms", true, "file-save-as", true},
         {"p", "c", false, "file-print", true},
-        {"p", "c", true, "", false},  // inside the host the key falls through and does nothing
+        {"p", "c", true, "file-print", true},  // inside the host: the menu's accelerator
         {"o", "c", true, "file-open", true},
         {"N", "c", true, "file-new", true},  // Caps Lock: still the letter
         {"d", "c", true, "edit-duplicate", true},
         {"g", "c", true, "arrange-group", true},
         {"G", "cs", true, "arrange-ungroup", true},
-        {"a", "c", true, "select-all", true},
-        {"A", "m", true, "select-all", true},
+        {"a", "c", true, "edit-select-all", true},
+        {"A", "m", true, "edit-select-all", true},
         {"x", "c", true, "", false},  // no clipboard commands
         {"Delete", "", true, "edit-delete", true},
         {"Backspace", "", true, "edit-delete", true},
@@ -62,27 +65,53 @@ TEST(ShortcutTable, FirstMatchingRowActs) {
         {"l", "m", true, "tool-connector", false},
         {"t", "c", true, "tool-text", false},
         {"T", "s", true, "", false},
-        {"Escape", "", true, "escape", false},
-        {"Escape", "cs", true, "escape", false},
+        {"Escape", "", true, "edit-escape", false},
+        {"Escape", "cs", true, "edit-escape", false},
         {"z", "", true, "", false},
         {"a", "", true, "", false},
         {"d", "a", true, "", false},
-        {"+", "c", true, "", false},  // zoom keys are the host menu's
         {"ArrowLeft", "", true, "", false},
         {"Enter", "", true, "", false},
-        // Keys typed into a text field never act.
+        {"o", "cs", true, "", false},  // Shift is part of the key
+        // The menu's accelerators: answered by the page inside the desktop program only; in a
+        // browser they stay the browser's (its zoom, its bookmarks).
+        {"+", "c", false, "", false},
+        {"+", "cs", true, "view-zoom-in", true},
+        {"-", "c", true, "view-zoom-out", true},
+        {"0", "c", true, "view-zoom-0", true},
+        {"1", "m", true, "view-zoom-fit", true},
+        {"b", "c", true, "format-bold", true},
+        {"b", "c", false, "", false},
+        {"I", "c", true, "format-italic", true},
+        {"}", "cs", true, "arrange-front", true, "BracketRight"},  // Shift turns "]" into "}"
+        {"{", "cs", true, "arrange-back", true, "BracketLeft"},
+        {"]", "c", true, "", false, "BracketRight"},
+        // Keys typed into a text field are the field's: none acts in a browser; inside the desktop
+        // program files and zoom still do, the diagram and its history never.
         {"z", "cf", true, "", false},
+        {"Z", "csf", true, "", false},
         {"a", "cf", true, "", false},
+        {"d", "cf", true, "", false},
+        {"g", "cf", true, "", false},
+        {"b", "cf", true, "", false},
+        {"}", "csf", true, "", false, "BracketRight"},
         {"p", "cf", false, "", false},
         {"Delete", "f", true, "", false},
         {"Backspace", "f", true, "", false},
         {"v", "f", true, "", false},
         {"Escape", "f", true, "", false},
+        {"s", "cf", false, "", false},
+        {"s", "cf", true, "file-save", true},
+        {"S", "csf", true, "file-save-as", true},
+        {"o", "mf", true, "file-open", true},
+        {"n", "cf", true, "file-new", true},
+        {"p", "cf", true, "file-print", true},
+        {"0", "cf", true, "view-zoom-0", true},
     };
     for (const auto& c : cases) {
-        const ShortcutMatch m = matchShortcut(key(c.key, c.mods), c.host);
+        const ShortcutMatch m = matchShortcut(key(c.key, c.mods, c.code), c.host);
         const std::string label = std::string(c.key) + " +" + c.mods + (c.host ? " (host)" : "");
-        EXPECT_EQ(m.action, c.action) << label;
+        EXPECT_EQ(m.command, c.action) << label;
         EXPECT_EQ(m.suppressDefault, c.suppress) << label;
     }
 }
@@ -124,7 +153,7 @@ TEST(ShortcutEditor, KeysRunTheirCommandsThroughTheEditor) {
         const char* pageAction;
     } pageKeys[] = {
         {"s", "c", true, "file-save"}, {"s", "cs", true, "file-save-as"}, {"o", "m", true, "file-open"},
-        {"n", "c", true, "file-new"},  {"p", "c", false, "file-print"},   {"p", "c", true, ""},
+        {"n", "c", true, "file-new"},  {"p", "c", false, "file-print"},   {"p", "c", true, "file-print"},
     };
     for (const auto& k : pageKeys) {
         const DocumentPtr before = e.state().document;

@@ -1,15 +1,20 @@
 #include "host/native/app_menu.hpp"
 
+#include <stdexcept>
 #include <string>
 
-#include "host/native/app_config.hpp"
+#include "editor/command_table.hpp"
 
 namespace tavrin {
 
 namespace {
 
-MenuRow item(std::string_view label, std::string_view id, std::string_view accelerator = {}) {
-    return {MenuRow::Kind::Command, label, id, accelerator, StandardItem::None};
+// A command item: its label and accelerator are the command table's, so the menu, the page's
+// keys and the right-click menu can never disagree about them.
+MenuRow item(std::string_view id) {
+    const CommandSpec* c = findCommand(id);
+    if (!c) throw std::logic_error("the menu names a command the table lacks: " + std::string(id));
+    return {MenuRow::Kind::Command, c->label, c->id, c->accelerator, StandardItem::None};
 }
 MenuRow separator() { return {MenuRow::Kind::Separator, {}, {}, {}, StandardItem::None}; }
 MenuRow standard(StandardItem which, std::string_view label) {
@@ -19,98 +24,37 @@ MenuRow standard(StandardItem which, std::string_view label) {
 }  // namespace
 
 const std::vector<Menu>& applicationMenu() {
-    static const std::string about = "About " + std::string(app_config::kProductName);
     static const std::vector<Menu> menus = {
         {"File",
-         {item("New", "file-new", "CmdOrCtrl+N"),
-          item("New from Template…", "file-new-template"),
-          item("Open…", "file-open", "CmdOrCtrl+O"),
-          item("Open Recent…", "file-open-recent"),
-          separator(),
-          item("Save", "file-save", "CmdOrCtrl+S"),
-          item("Save As…", "file-save-as", "CmdOrCtrl+Shift+S"),
-          separator(),
-          item("Export PNG…", "file-export-png"),
-          item("Export SVG…", "file-export-svg"),
-          item("Export PDF…", "file-export-pdf"),
-          item("Print…", "file-print", "CmdOrCtrl+P"),
-          separator(),
-          standard(StandardItem::CloseWindow, "Close")}},
+         {item("file-new"), item("file-new-template"), item("file-open"), item("file-open-recent"), separator(),
+          item("file-save"), item("file-save-as"), separator(), item("file-export-png"), item("file-export-svg"),
+          item("file-export-pdf"), item("file-print"), separator(), standard(StandardItem::CloseWindow, "Close")}},
         {"Edit",
-         {item("Undo", "edit-undo", "CmdOrCtrl+Z"),
-          item("Redo", "edit-redo", "CmdOrCtrl+Shift+Z"),
-          separator(),
-          standard(StandardItem::Cut, "Cut"),
-          standard(StandardItem::Copy, "Copy"),
-          standard(StandardItem::Paste, "Paste"),
-          item("Duplicate", "edit-duplicate", "CmdOrCtrl+D"),
-          item("Delete", "edit-delete", "Backspace"),
-          standard(StandardItem::SelectAll, "Select All")}},
+         {item("edit-undo"), item("edit-redo"), separator(), standard(StandardItem::Cut, "Cut"),
+          standard(StandardItem::Copy, "Copy"), standard(StandardItem::Paste, "Paste"), item("edit-duplicate"),
+          item("edit-delete"), standard(StandardItem::SelectAll, "Select All")}},
         {"View",
-         {item("Zoom In", "view-zoom-in", "CmdOrCtrl+Plus"),
-          item("Zoom Out", "view-zoom-out", "CmdOrCtrl+-"),
-          item("Actual Size", "view-zoom-0", "CmdOrCtrl+0"),
-          item("Zoom to Fit", "view-zoom-fit", "CmdOrCtrl+1"),
-          separator(),
-          item("Show Grid", "view-grid"),
-          item("Snap to Grid", "view-snap"),
-          item("Smart Guides", "view-guides"),
-          separator(),
-          item("Light Appearance", "view-appearance-light"),
-          item("Dark Appearance", "view-appearance-dark"),
-          item("System Appearance", "view-appearance-system"),
-          separator(),
-          item("Theme: Quorrel", "view-palette-quorrel"),
-          item("Theme: Warm", "view-palette-warm"),
-          item("Theme: Windows", "view-palette-windows"),
-          item("Theme: Mac", "view-palette-mac"),
-          item("Theme: Pineapple", "view-palette-pineapple"),
-          item("Theme: Matrix", "view-palette-matrix"),
-          item("Theme: Miami", "view-palette-miami")}},
+         {item("view-zoom-in"), item("view-zoom-out"), item("view-zoom-0"), item("view-zoom-fit"), separator(),
+          item("view-grid"), item("view-snap"), item("view-guides"), separator(), item("view-appearance-light"),
+          item("view-appearance-dark"), item("view-appearance-system"), separator(), item("view-palette-quorrel"),
+          item("view-palette-warm"), item("view-palette-windows"), item("view-palette-mac"),
+          item("view-palette-pineapple"), item("view-palette-matrix"), item("view-palette-miami")}},
         {"Insert",
-         {item("Rectangle", "insert-rect"),
-          item("Rounded Rectangle", "insert-round-rect"),
-          item("Ellipse", "insert-ellipse"),
-          item("Diamond", "insert-diamond"),
-          item("Text", "insert-text"),
-          item("Connector", "insert-connector"),
-          separator(),
-          item("Page", "insert-page")}},
+         {item("insert-rect"), item("insert-round-rect"), item("insert-ellipse"), item("insert-diamond"),
+          item("insert-text"), item("insert-connector"), separator(), item("insert-page")}},
         {"Arrange",
-         {item("Bring to Front", "arrange-front", "CmdOrCtrl+Shift+]"),
-          item("Send to Back", "arrange-back", "CmdOrCtrl+Shift+["),
-          separator(),
-          item("Group", "arrange-group", "CmdOrCtrl+G"),
-          item("Ungroup", "arrange-ungroup", "CmdOrCtrl+Shift+G"),
-          separator(),
-          item("Align Left", "arrange-align-left"),
-          item("Align Center", "arrange-align-center"),
-          item("Align Right", "arrange-align-right"),
-          item("Align Top", "arrange-align-top"),
-          item("Align Middle", "arrange-align-middle"),
-          item("Align Bottom", "arrange-align-bottom"),
-          item("Distribute Horizontally", "arrange-distribute-h"),
-          item("Distribute Vertically", "arrange-distribute-v"),
-          separator(),
-          item("Auto-Layout: Top to Bottom", "arrange-layout-tb"),
-          item("Auto-Layout: Left to Right", "arrange-layout-lr"),
-          item("Auto-Layout: Mind Map", "arrange-layout-mind")}},
+         {item("arrange-front"), item("arrange-back"), separator(), item("arrange-group"), item("arrange-ungroup"),
+          separator(), item("arrange-align-left"), item("arrange-align-center"), item("arrange-align-right"),
+          item("arrange-align-top"), item("arrange-align-middle"), item("arrange-align-bottom"),
+          item("arrange-distribute-h"), item("arrange-distribute-v"), separator(), item("arrange-layout-tb"),
+          item("arrange-layout-lr"), item("arrange-layout-mind")}},
         {"Format",
-         {item("Bold", "format-bold", "CmdOrCtrl+B"),
-          item("Italic", "format-italic", "CmdOrCtrl+I"),
-          separator(),
-          item("Straight Connector", "format-connector-straight"),
-          item("Elbow Connector", "format-connector-elbow"),
-          item("Curve Connector", "format-connector-curve")}},
+         {item("format-bold"), item("format-italic"), separator(), item("format-connector-straight"),
+          item("format-connector-elbow"), item("format-connector-curve")}},
         {"Window",
-         {standard(StandardItem::Minimize, "Minimize"),
-          standard(StandardItem::Maximize, "Maximize"),
-          separator(),
+         {standard(StandardItem::Minimize, "Minimize"), standard(StandardItem::Maximize, "Maximize"), separator(),
           standard(StandardItem::CloseWindow, "Close")}},
-        {"Help",
-         {item("Show Tips", "help-tips"),
-          item("Corvane Account…", "help-account"),
-          item(about, "help-about")}},
+        {"Help", {item("help-tips"), item("help-account"), item("help-about")}},
     };
     return menus;
 }

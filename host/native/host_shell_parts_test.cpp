@@ -18,6 +18,8 @@
 #include "host/native/gtk/accelerator_text.hpp"
 #include "host/native/launch_paths.hpp"
 #include "host/native/page_assets.hpp"
+#include "editor/command_table.hpp"
+#include "host/native/app_config.hpp"
 
 namespace tavrin {
 namespace {
@@ -57,6 +59,19 @@ TEST(AppMenu, CommandItemsHaveUniqueIdsOfTheirGroupAndStandardItemsNone) {
     }
     EXPECT_EQ(ids.size(), 61u);  // 82 rows less 13 separators and 8 standard items
     EXPECT_EQ(standard, 8);  // Close twice, Cut, Copy, Paste, Select All, Minimize, Maximize
+}
+
+TEST(AppMenu, EveryCommandItemIsAnsweredByTheCoreOrHandedToThePage) {
+    for (const auto& m : applicationMenu()) {
+        for (const auto& row : m.rows) {
+            if (row.kind != MenuRow::Kind::Command) continue;
+            EditorState s = initialEditorState();
+            const CommandOutcome outcome = runCommand(s, row.id);
+            EXPECT_NE(outcome, CommandOutcome::Unknown) << row.id;
+            EXPECT_EQ(outcome == CommandOutcome::Ran, findCommand(row.id)->owner == CommandOwner::Core) << row.id;
+        }
+    }
+    EXPECT_EQ(applicationMenu().back().rows.back().label, "About " + std::string(app_config::kProductName));
 }
 
 TEST(AcceleratorText, SpelledAsGtkParsesThem) {

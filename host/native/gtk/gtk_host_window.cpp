@@ -171,11 +171,12 @@ void GtkHostWindow::exitAsked() {
 
 // --- keys --------------------------------------------------------------------------------------
 
-// The page sees every key first. WebKit hands a key back when the page left it alone (no
-// shortcut took it, no text field typed it), and only then may a menu accelerator act on it, so a
-// key that is both a page shortcut and an accelerator runs its command once. A bare key that comes
-// back never reaches the accelerators: Backspace, the Delete item's accelerator, is typed into text
-// fields, and the page deletes the selection itself elsewhere.
+// The page sees every key first, and it answers the menu's accelerators itself, from the same
+// command table the menu is built from: it knows what the key was typed into, which the window
+// does not. So a key WebKit hands back is one the page chose to leave alone, typed into one of its
+// text fields (Ctrl+D, Ctrl+Z, Backspace there belong to the field, never to the diagram behind
+// it) or bound to nothing, and it never goes on to an accelerator. The accelerators still act
+// while the focus is elsewhere in the window; menu clicks always act.
 //
 // WebKit hands a key back by sending the same event through the window again, marked so that its
 // next press goes by. When an open menu's grab takes that event instead, the mark stays, and
@@ -191,8 +192,6 @@ gboolean GtkHostWindow::onKeyPress(GtkWidget* widget, GdkEventKey* event, gpoint
         if (self->givePressToPage(window, event)) return TRUE;
         self->takeBackPress(event);
     }
-    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
-    if ((modifiers & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) gtk_window_activate_key(window, event);
     return TRUE;
 }
 

@@ -74,3 +74,25 @@ void BM_FragmentsAfterDragStep(benchmark::State& state) {
 BENCHMARK(BM_FragmentsAfterDragStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// A Shift-marquee over the whole generated page: each release toggles every shape, alternately
+// taking them all out of the selection and putting them all back. Target: linear in the number
+// of shapes (the toggle was quadratic: 257 ms at 10,000 shapes, 567 ms at 20,000).
+void BM_ShiftMarqueeOverAllShapes(benchmark::State& state) {
+    Editor editor;
+    editor.startDocument(bench::benchDocument(static_cast<std::size_t>(state.range(0))), "bench.tavrin", std::nullopt);
+    const EditorState& s = editor.state();
+    const auto screen = [&](double x, double y) { return Point{x * s.zoom + s.pan.x, y * s.zoom + s.pan.y}; };
+    const Point from = screen(-1e6, -1e6), to = screen(1e6, 1e6);  // far beyond the generated page
+    const auto marquee = [&](bool shift) {
+        editor.pointerDown(from, 0, shift);
+        editor.pointerMove(to);
+        editor.pointerUp(to, shift);
+    };
+    marquee(false);  // everything selected to start with
+    const std::size_t shapes = pageShapes(*currentPage(*s.document), true).size();
+    if (s.selection.size() != shapes) state.SkipWithError("the marquee did not reach every shape");
+    for (auto _ : state) marquee(true);
+    state.counters["shapes"] = static_cast<double>(shapes);
+}
+BENCHMARK(BM_ShiftMarqueeOverAllShapes)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 
 namespace tavrin {
 
@@ -14,14 +16,16 @@ bool rectsOverlap(const Rect& a, const Rect& b) {
 }
 
 std::vector<std::string> toggleIds(const std::vector<std::string>& selection, const std::vector<std::string>& ids) {
-    const auto contains = [](const std::vector<std::string>& list, const std::string& id) {
-        return std::find(list.begin(), list.end(), id) != list.end();
-    };
+    // Sets of views into the two lists, so a marquee over thousands of shapes is linear, not a
+    // search of one list for every id of the other.
+    const std::unordered_set<std::string_view> toggled(ids.begin(), ids.end());
+    const std::unordered_set<std::string_view> selected(selection.begin(), selection.end());
     std::vector<std::string> out;
+    out.reserve(selection.size() + ids.size());
     for (const std::string& id : selection)
-        if (!contains(ids, id)) out.push_back(id);
+        if (!toggled.count(id)) out.push_back(id);
     for (const std::string& id : ids)
-        if (!contains(selection, id)) out.push_back(id);
+        if (!selected.count(id)) out.push_back(id);
     return out;
 }
 

@@ -134,6 +134,8 @@ TEST(SelectionHelpers, RectsAndToggling) {
     EXPECT_EQ(toggleIds({"a", "b", "c"}, {"b", "d", "e"}), (Ids{"a", "c", "d", "e"}));
     EXPECT_EQ(toggleIds({}, {"x"}), (Ids{"x"}));
     EXPECT_EQ(toggleIds({"x"}, {"x"}), Ids{});
+    // Ids repeated (a file may hold two shapes with one id) keep their places and their count.
+    EXPECT_EQ(toggleIds({"a", "b", "a", "c"}, {"d", "c", "d", "e"}), (Ids{"a", "b", "a", "d", "d", "e"}));
 }
 
 }  // namespace

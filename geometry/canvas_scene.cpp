@@ -10,7 +10,7 @@
 #include "geometry/selection_helpers.hpp"
 #include "geometry/text_layout.hpp"
 #include "geometry/svg_elements.hpp"
-#include "model/number_text.hpp"
+#include "geometry/svg_number.hpp"
 #include "model/queries.hpp"
 
 namespace tavrin {
@@ -54,6 +54,30 @@ void includeText(double& x0, double& y0, double& x1, double& y1, const std::vect
                                                              : line.x - width / 2;
         include(x0, y0, x1, y1, left, line.y - half, left + width, line.y + half);
     }
+}
+
+// The places of the grid lines of one axis: multiples of the spacing on the paper [0, extent]
+// that fall in [from, to], at most kMaxGridLinesPerAxis + 1 of them. Found by index rather than
+// by adding the spacing up, so a huge extent cannot keep the loop going and a spacing lost in
+// the magnitude of the coordinates cannot stall it.
+std::vector<double> gridLinePlaces(double size, double extent, double from, double to) {
+    // Never below one unit; a spacing that is not a number (no file gives one) counts as one too.
+    const double s = size >= 1 ? size : 1;
+    const double first = std::max(0.0, std::ceil(from / s));
+    const double last = std::min(std::floor(extent / s), std::floor(to / s));
+    std::vector<double> out;
+    if (!(first <= last)) return out;
+    // Past the bound keep every k-th line: the lines stay on the grid, and in place while the view
+    // moves, and their count stays bounded.
+    const double k = std::ceil((last - first + 1) / kMaxGridLinesPerAxis);
+    const double start = std::ceil(first / k) * k;
+    for (int j = 0; j <= kMaxGridLinesPerAxis && start + j * k <= last; ++j) {
+        const double at = (start + j * k) * s;
+        if (at > extent) break;
+        // Far from zero neighbouring indices can give the same double: each place once.
+        if (out.empty() || at > out.back()) out.push_back(at);
+    }
+    return out;
 }
 
 }  // namespace
@@ -115,23 +139,31 @@ std::string canvasPaper(const Page& page, double zoom) {
     return out;
 }
 
-std::string canvasGrid(const Page& page) {
+std::string canvasGrid(const Page& page, const std::optional<Rect>& within) {
     if (!page.grid.visible) return {};
-    const double s = std::max(page.grid.size, 1.0);
+    // Each line spans the paper, cut to the visible rectangle when there is one: the coordinates
+    // of a huge page stay near the view, where the browser still draws them exactly.
+    const double left = within ? std::max(0.0, within->x) : 0;
+    const double right = within ? std::min(page.width, within->x + within->w) : page.width;
+    const double top = within ? std::max(0.0, within->y) : 0;
+    const double bottom = within ? std::min(page.height, within->y + within->h) : page.height;
     std::string d;
-    for (double x = 0; x <= page.width; x += s) {
+    const auto line = [&d](double x, double y, char along, double to) {
         if (!d.empty()) d += ' ';
         d += "M ";
-        appendNumber(d, x);
-        d += " 0 V ";
-        appendNumber(d, page.height);
+        appendSvgNumber(d, x);
+        d += ' ';
+        appendSvgNumber(d, y);
+        d += ' ';
+        d += along;
+        d += ' ';
+        appendSvgNumber(d, to);
+    };
+    if (top <= bottom) {
+        for (const double x : gridLinePlaces(page.grid.size, page.width, left, right)) line(x, top, 'V', bottom);
     }
-    for (double y = 0; y <= page.height; y += s) {
-        if (!d.empty()) d += ' ';
-        d += "M 0 ";
-        appendNumber(d, y);
-        d += " H ";
-        appendNumber(d, page.width);
+    if (left <= right) {
+        for (const double y : gridLinePlaces(page.grid.size, page.height, top, bottom)) line(left, y, 'H', right);
     }
     std::string out = "<path";
     appendAttr(out, "d", d);
@@ -192,7 +224,7 @@ CanvasScene buildCanvasScene(const Page& page, const std::vector<std::string>& s
 
     CanvasScene scene;
     scene.paper = canvasPaper(page, zoom);
-    scene.grid = canvasGrid(page);
+    scene.grid = canvasGrid(page, within);
     for (const Connector* c : pageConnectors(page, true)) {
         const auto from = byId.find(c->from.shapeId);
         const auto to = byId.find(c->to.shapeId);

@@ -28,7 +28,12 @@ std::string canvasConnectorFragment(const Connector& connector, const Shape& fro
 
 // The paper with its soft shadow (offset 1 and blur 8 screen pixels), and the grid over it.
 std::string canvasPaper(const Page& page, double zoom);
-std::string canvasGrid(const Page& page);  // empty when the grid is hidden
+// The grid lines on the paper, only those within the rectangle (page units) when one is given,
+// and never more than kMaxGridLinesPerAxis + 1 on each axis: past that only every k-th line is
+// drawn, which happens only where the lines would lie a few screen pixels apart or closer. Empty
+// when the grid is hidden.
+inline constexpr int kMaxGridLinesPerAxis = 4096;
+std::string canvasGrid(const Page& page, const std::optional<Rect>& within = std::nullopt);
 
 // What the gesture in progress shows on top of everything.
 struct EditingAids {

@@ -126,10 +126,21 @@ TEST(LayoutShapeText, PlacementByAlignAndLineCount) {
     EXPECT_EQ(layoutShapeText(createShape("rect", 0, 0, 140, 64)).size(), 1u);  // empty text: one line
 }
 
-TEST(EscapeXml, AmpersandFirstAndNothingElse) {
-    EXPECT_EQ(escapeXml("&lt;"), "&amp;lt;");
-    EXPECT_EQ(escapeXml("a<b>\"c'd&"), "a&lt;b&gt;&quot;c&apos;d&amp;");
-    EXPECT_EQ(escapeXml("\x01 é"), "\x01 é");
+TEST(EscapeXml, EntitiesAndCharactersXmlCannotHold) {
+    const struct {
+        std::string_view text, want;
+    } cases[] = {
+        {"&lt;", "&amp;lt;"},
+        {"a<b>\"c'd&", "a&lt;b&gt;&quot;c&apos;d&amp;"},
+        // Controls XML 1.0 refuses become U+FFFD, one each; tab, line feed and carriage return stay.
+        {std::string_view("a\x07" "b\0c\x1F", 6), "a\uFFFDb\uFFFDc\uFFFD"},
+        {"\t\n\r", "\t\n\r"},
+        // The non-characters U+FFFE and U+FFFF too, while their neighbours pass.
+        {"\uFFFC\xEF\xBF\xBE\xEF\xBF\xBF\uFFFD", "\uFFFC\uFFFD\uFFFD\uFFFD"},
+        {"\x7F é \U0001F600", "\x7F é \U0001F600"},
+        {"\xEF\xBF", "\xEF\xBF"},  // cut short at the end: left for the output's UTF-8 repair
+    };
+    for (const auto& c : cases) EXPECT_EQ(escapeXml(c.text), c.want) << c.text;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "geometry/routing.hpp"
 #include "geometry/svg_elements.hpp"
-#include "model/number_text.hpp"
+#include "geometry/svg_number.hpp"
 #include "model/queries.hpp"
 #include "model/surrogates.hpp"
 
@@ -32,13 +32,13 @@ std::string pageToSvg(const Page& page, const SvgOptions& options) {
     out.reserve(512 + visible.size() * 700);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
-    appendNumber(out, box.x);
+    appendSvgNumber(out, box.x);
     out += ' ';
-    appendNumber(out, box.y);
+    appendSvgNumber(out, box.y);
     out += ' ';
-    appendNumber(out, box.w);
+    appendSvgNumber(out, box.w);
     out += ' ';
-    appendNumber(out, box.h);
+    appendSvgNumber(out, box.h);
     out += '"';
     appendAttr(out, "width", box.w);
     appendAttr(out, "height", box.h);

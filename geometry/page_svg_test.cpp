@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
+#include <sstream>
 #include <fstream>
 
 #include "geometry/canvas_scene.hpp"
@@ -185,6 +189,7 @@ TEST(CanvasScene, GridAndAids) {
 TEST(PageToSvg, RealConsumersAcceptIt) {
     Shape a = shapeAt("a", 0, 0, 140, 64, "cloud");
     a.text = "Fish & chips <today> \"quoted\" 'single'\nsecond line \xED\xA0\x80";
+    a.text += std::string(" bell\x07 nul\0", 11);  // controls XML cannot hold
     a.rotation = 15;
     std::vector<ObjectPtr> objects = {shareObject(a)};
     int i = 0;
@@ -256,6 +261,146 @@ TEST(CanvasScene, WithinKeepsOnlyWhatMeetsTheRectangle) {
     ASSERT_EQ(part.shapes.size(), 1u);
     EXPECT_EQ(part.shapes[0].id, "near");
     EXPECT_EQ(part.connectors.size(), 1u);  // the connector reaches into the rectangle from afar
+}
+
+// No byte an XML parser refuses (controls other than tab, line feed and carriage return), and no
+// non-finite number written as "null".
+void expectWellFormedForXml(const std::string& svg, const std::string& what) {
+    for (const char c : svg) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            ADD_FAILURE() << what << ": control character " << int(c);
+            return;
+        }
+    }
+    EXPECT_EQ(svg.find("null"), std::string::npos) << what;
+}
+
+TEST(PageToSvg, ControlCharactersOfTextsBecomeReplacementCharacters) {
+    Shape a = shapeAt("a", 0, 0, 200, 60);
+    a.text = std::string("bell\x07 and nul\0!", 15);
+    Shape b = shapeAt("b", 400, 0, 100, 60);
+    Connector c = createConnector("a", "b");
+    c.label = "tab\tstays, escape\x1B goes";
+    c.style.fontFamily = "Fancy\x01";
+    const PagePtr page = pageOf({layerOf({shareObject(a), shareObject(b), shareObject(c)})});
+    const std::string svg = pageToSvg(*page);
+    expectWellFormedForXml(svg, "page SVG");
+    EXPECT_NE(svg.find(">bell\uFFFD and nul\uFFFD!</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">tab\tstays, escape\uFFFD goes</text>"), std::string::npos);
+    EXPECT_NE(svg.find("font-family=\"Fancy\uFFFD\""), std::string::npos);
+    const CanvasScene scene = buildCanvasScene(*page, {}, "", 1, {});
+    for (const auto& f : scene.shapes) expectWellFormedForXml(f.markup, "canvas shape " + f.id);
+    for (const auto& f : scene.connectors) expectWellFormedForXml(f.markup, "canvas connector " + f.id);
+}
+
+TEST(PageToSvg, NumbersStayFiniteOnExtremePages) {
+    // Every value below is finite, as a file may hold it; sums and products of them are not.
+    Shape far = shapeAt("far", 1.7e308, -1.7e308, 1.7e308, 1.7e308);
+    far.text = "x";
+    far.style.fontSize = 1e308;
+    far.style.strokeWidth = 1e308;
+    Shape back = shapeAt("back", -1.7e308, 0, 100, 100, "cloud");
+    Connector c = createConnector("far", "back", "curve");
+    c.startArrow = "arrow";
+    c.label = "label";
+    c.style.fontSize = 1e308;
+    Page p = *pageOf({layerOf({shareObject(far), shareObject(back), shareObject(c)})});
+    p.width = 1.7e308;
+    p.height = 1.7e308;
+    p.grid.size = 1e-300;
+    for (const SvgOptions options : {SvgOptions{32, false}, SvgOptions{1e308, false}, SvgOptions{1e308, true}}) {
+        const std::string svg = pageToSvg(p, options);
+        expectWellFormedForXml(svg, "page SVG");
+        EXPECT_NE(svg.find("1.7976931348623157e+308"), std::string::npos) << "an overflow is written as the largest number";
+    }
+    const CanvasScene scene = buildCanvasScene(p, {"far"}, "", 1, {}, Rect{-1e308, -1e308, 1.7e308, 1.7e308});
+    expectWellFormedForXml(scene.paper + scene.grid + scene.aids, "canvas paper, grid and aids");
+    for (const auto& f : scene.shapes) expectWellFormedForXml(f.markup, "canvas shape " + f.id);
+    for (const auto& f : scene.connectors) expectWellFormedForXml(f.markup, "canvas connector " + f.id);
+}
+
+std::size_t lineCount(const std::string& grid) { return static_cast<std::size_t>(std::count(grid.begin(), grid.end(), 'M')); }
+
+// The x of every vertical line of a grid path ("M x y V to M x y H to ...").
+std::vector<double> verticalLinePlaces(const std::string& grid) {
+    const std::size_t start = grid.find("d=\"") + 3;
+    std::istringstream in(grid.substr(start, grid.find('"', start) - start));
+    std::vector<double> xs;
+    std::string move, along;
+    double x = 0, y = 0, to = 0;
+    while (in >> move >> x >> y >> along >> to) {
+        if (along == "V") xs.push_back(x);
+    }
+    return xs;
+}
+
+TEST(CanvasScene, GridLinesOnlyInTheVisibleRectangle) {
+    Page p = createPage();
+    p.width = 40;
+    p.height = 20;
+    p.grid.size = 16;
+    // Lines cut to the rectangle; none outside it, none off the paper.
+    EXPECT_EQ(buildCanvasScene(p, {}, "", 1, {}, Rect{10, 5, 100, 100}).grid,
+              "<path d=\"M 16 5 V 20 M 32 5 V 20 M 10 16 H 40\" fill=\"none\" stroke=\"rgba(22,57,122,0.08)\" stroke-width=\"1\" />");
+    EXPECT_EQ(lineCount(buildCanvasScene(p, {}, "", 1, {}, Rect{100, 100, 50, 50}).grid), 0u);
+}
+
+// A crafted page must not hang the editor or fill its memory: at most kMaxGridLinesPerAxis + 1
+// lines on each axis, whatever the page's size, the grid's spacing and the rectangle asked for.
+TEST(CanvasScene, GridOfExtremePagesIsBounded) {
+    constexpr std::size_t bound = 2 * (kMaxGridLinesPerAxis + 1);
+    const struct {
+        const char* name;
+        double width, height, size;
+        std::optional<Rect> within;
+        std::optional<std::size_t> lines;  // the exact count, where it is small enough to know
+    } cases[] = {
+        {"a million wide, seen at the origin", 1e6, 1e6, 1, Rect{-48, -32, 100, 100}, 53 + 69},
+        {"1e20 wide, seen at the origin", 1e20, 1100, 16, Rect{-48, -32, 1600, 1200}, 98 + 69},
+        {"1e20 wide, seen far out", 1e20, 1e20, 16, Rect{5e19, 5e19, 1600, 1200}, std::nullopt},
+        {"1e20 wide, the whole page", 1e20, 1e20, 16, std::nullopt, std::nullopt},
+        {"a tiny spacing counts as 1", 50, 50, 1e-300, Rect{0, 0, 10, 10}, 11 + 11},
+        {"a huge spacing: only the edge", 1e6, 1e6, 1e300, std::nullopt, 1 + 1},
+        {"the largest page, its whole", 1.7e308, 1.7e308, 1, std::nullopt, std::nullopt},
+        {"the largest page, a window near its end", 1.7e308, 1.7e308, 16, Rect{1.6e308, 1.6e308, 1000, 1000}, std::nullopt},
+        {"a window larger than any number", 1e300, 1e300, 1, Rect{-1.7e308, -1.7e308, 1.7e308 * 2, 1.7e308 * 2}, std::nullopt},
+        {"a negative page: no lines", -5, -5, 16, std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        Page p = createPage();
+        p.width = c.width;
+        p.height = c.height;
+        p.grid.size = c.size;
+        const std::string grid = buildCanvasScene(p, {}, "", 1, {}, c.within).grid;
+        if (c.lines) EXPECT_EQ(lineCount(grid), *c.lines) << c.name;
+        EXPECT_LE(lineCount(grid), bound) << c.name;
+        EXPECT_EQ(grid.find("null"), std::string::npos) << c.name;
+    }
+}
+
+// Past the bound every k-th line is kept, always the same ones: panning does not make the grid
+// jump, and every line drawn still lies on the grid.
+TEST(CanvasScene, ThinnedGridKeepsItsLinesInPlace) {
+    Page p = createPage();
+    p.width = 1e6;
+    p.height = 10;
+    p.grid.size = 1;
+    const auto places = [&](double left) {
+        const std::string grid = buildCanvasScene(p, {}, "", 1, {}, Rect{left, 0, 3 * kMaxGridLinesPerAxis, 10}).grid;
+        std::vector<double> xs;
+        for (std::size_t at = grid.find("M "); at != std::string::npos; at = grid.find("M ", at + 1)) {
+            const double x = std::stod(grid.substr(at + 2));
+            if (grid.compare(grid.find(' ', grid.find(' ', at + 2) + 1) + 1, 1, "V") == 0) xs.push_back(x);
+        }
+        return xs;
+    };
+    const std::vector<double> a = places(1000), b = places(1007);
+    ASSERT_GT(a.size(), 100u);
+    EXPECT_LE(a.size(), static_cast<std::size_t>(kMaxGridLinesPerAxis) + 1);
+    const double step = a[1] - a[0];
+    EXPECT_GT(step, 1);
+    for (const double x : a) EXPECT_EQ(std::fmod(x, step), 0) << x;
+    for (const double x : b) EXPECT_EQ(std::fmod(x, step), 0) << x;
 }
 
 }  // namespace

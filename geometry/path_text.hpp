@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "model/number_text.hpp"
+#include "geometry/svg_number.hpp"
 
 namespace tavrin {
 
@@ -17,7 +17,7 @@ public:
         text_ += letter;
         for (double n : numbers) {
             text_ += ' ';
-            appendNumber(text_, n);
+            appendSvgNumber(text_, n);
         }
         return *this;
     }

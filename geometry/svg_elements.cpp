@@ -1,10 +1,10 @@
 #include "geometry/svg_elements.hpp"
 
 #include "geometry/shape_outline.hpp"
+#include "geometry/svg_number.hpp"
 #include "geometry/text_layout.hpp"
 #include "geometry/xml_escape.hpp"
 #include "model/blank_text.hpp"
-#include "model/number_text.hpp"
 
 namespace tavrin {
 
@@ -12,7 +12,7 @@ void appendAttr(std::string& out, std::string_view name, double value) {
     out += ' ';
     out += name;
     out += "=\"";
-    appendNumber(out, value);
+    appendSvgNumber(out, value);
     out += '"';
 }
 
@@ -26,15 +26,15 @@ void appendAttr(std::string& out, std::string_view name, std::string_view value)
 
 void appendShapeGroup(std::string& out, const Shape& s, ShapeLook look) {
     out += "<g transform=\"translate(";
-    appendNumber(out, s.x);
+    appendSvgNumber(out, s.x);
     out += ' ';
-    appendNumber(out, s.y);
+    appendSvgNumber(out, s.y);
     out += ") rotate(";
-    appendNumber(out, s.rotation);
+    appendSvgNumber(out, s.rotation);
     out += ' ';
-    appendNumber(out, s.w / 2);
+    appendSvgNumber(out, s.w / 2);
     out += ' ';
-    appendNumber(out, s.h / 2);
+    appendSvgNumber(out, s.h / 2);
     out += ")\">";
 
     // The text kind has neither fill nor outline, except the selection's outline on the canvas.

@@ -4,8 +4,11 @@
 
 namespace tavrin {
 
-// Text made safe for XML attribute values and element content: & first, then < > " and '.
-// Nothing else changes; control characters and non-ASCII text pass through.
+// Text made safe for XML attribute values and element content: & < > " and ' become entities
+// (the ampersand of the text first, so "&lt;" becomes "&amp;lt;"), and the characters XML 1.0
+// cannot hold (controls other than tab, line feed and carriage return; U+FFFE, U+FFFF) become
+// U+FFFD. The document keeps its text as it is; only what is written as XML changes. Other
+// non-ASCII text passes through.
 std::string escapeXml(std::string_view text);
 void appendEscapedXml(std::string& out, std::string_view text);
 

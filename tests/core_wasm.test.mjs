@@ -227,3 +227,41 @@ test('an archive the page builds with fflate opens in the native tavrin-cli', { 
   assert.equal(native.status, 0, native.err);
   assert.equal(native.out, goldenSaved);
 });
+
+// What XML parsers and librsvg accept: a text holding U+0007 or U+0000 made the whole page SVG
+// unreadable (so PNG and PDF export of it failed), and an overflowing number came out as "null".
+test('the page SVG of texts with control characters and of extreme numbers is XML that xmllint and librsvg read', (t) => {
+  const dir = tempDir(t);
+  const page = (extra, objects) => JSON.stringify({ pages: [{ id: 'p', ...extra, layers: [{ id: 'l', objects }] }] });
+  const controls = page({ width: 600, height: 200 }, [
+    { id: 'a', x: 10, y: 10, w: 200, h: 60, text: 'bell\u0007 nul\u0000 end', style: { fontFamily: 'Odd\u0001' } },
+    { id: 'b', x: 300, y: 10, w: 100, h: 60 },
+    { type: 'connector', id: 'c', from: { shapeId: 'a' }, to: { shapeId: 'b' }, label: 'esc\u001b' },
+  ]);
+  const extreme = page({ width: 1.7e308, height: 1.7e308 }, [
+    { id: 'a', x: 1.7e308, y: -1.7e308, w: 1.7e308, h: 1.7e308, text: 'x', style: { fontSize: 1e308, strokeWidth: 1e308 } },
+    { id: 'b', x: -1.7e308, y: 0, kind: 'cloud' },
+    { type: 'connector', id: 'c', from: { shapeId: 'a' }, to: { shapeId: 'b' }, label: 'far', style: { fontSize: 1e308 } },
+  ]);
+  const xmllint = (svg) => spawnSync('xmllint', ['--noout', '-'], { input: svg, encoding: 'utf8' });
+
+  withDocument(core.parseDiagramJson(controls), (doc) => {
+    assert.equal(JSON.parse(doc.json()).pages[0].layers[0].objects[0].text, 'bell\u0007 nul\u0000 end', 'the document keeps its text');
+    const svg = doc.pageSvg(0, 32, false);
+    assert.match(svg, />bell\uFFFD nul\uFFFD end</);
+    const parsed = xmllint(svg);
+    assert.equal(parsed.status, 0, parsed.stderr || String(parsed.error));
+    const file = path.join(dir, 'controls.svg');
+    fs.writeFileSync(file, svg);
+    const drawn = spawnSync('rsvg-convert', ['-o', path.join(dir, 'controls.png'), file], { encoding: 'utf8' });
+    assert.equal(drawn.status, 0, drawn.stderr || String(drawn.error));
+  });
+  withDocument(core.parseDiagramJson(extreme), (doc) => {
+    for (const [padding, crop] of [[32, false], [1e308, false], [1e308, true]]) {
+      const svg = doc.pageSvg(0, padding, crop);
+      assert.doesNotMatch(svg, /null|NaN|Infinity/, `padding ${padding}, crop ${crop}`);
+      const parsed = xmllint(svg);
+      assert.equal(parsed.status, 0, parsed.stderr || String(parsed.error));
+    }
+  });
+});

@@ -239,3 +239,45 @@ test('text arguments keep the character after a lone surrogate', () => {
   parsed.document.delete();
   assert.throws(() => withEditor((editor) => editor.editText(42)), TypeError, 'a value that is not text is refused');
 });
+
+// A file may give a page any finite size and its grid any finite spacing; drawing the grid once
+// added the spacing up to the width, which never ended at 1e20 and ran out of memory before
+// that. The scene holds only the lines within the rectangle asked for, and a bounded count.
+test('a crafted page size opens and its scene draws a bounded grid', () => withEditor((editor) => {
+  const pages = [
+    { width: 1e6, height: 1e6, grid: { size: 1 } },
+    { width: 1e20, height: 1e20 },
+    { width: 1.7e308, height: 1e308, grid: { size: 1e-300 } },
+  ];
+  const views = [[-800, -500, 3200, 2000], [5e19, 5e19, 3200, 2000], [0, 0, -1, -1]];
+  for (const page of pages) {
+    const opened = editor.openJson(JSON.stringify({ pages: [{ id: 'p1', ...page, layers: [{ id: 'l1', objects: [{ id: 'a' }] }] }] }),
+      'Huge.tavrin', null);
+    assert.equal(opened.ok, true, opened.message);
+    for (const view of views) {
+      const scene = editor.scene(...view);
+      const lines = (scene.grid.match(/M /g) || []).length;
+      assert.ok(lines <= 2 * 4097, `${JSON.stringify(page)} in ${view}: ${lines} lines`);
+      assert.doesNotMatch(scene.grid + scene.paper, /null|NaN|Infinity/);
+    }
+  }
+  // Seen at the origin, the grid holds exactly the lines of the view: x 0 to 2400 and y 0 to 1500.
+  const scene = editor.scene(-800, -500, 3200, 2000);
+  assert.equal((scene.grid.match(/ V /g) || []).length, 2401);
+  assert.equal((scene.grid.match(/ H /g) || []).length, 1501);
+}));
+
+// Texts keep what the file holds; the canvas writes what XML cannot hold as U+FFFD.
+test('the canvas fragments of texts with control characters hold none of them', () => withEditor((editor) => {
+  openWith(editor, [
+    { id: 'a', x: 0, y: 0, w: 200, h: 60, text: 'bell\u0007 nul\u0000 end', style: { fontFamily: 'Odd\u0001' } },
+    { id: 'b', x: 300, y: 0, w: 100, h: 60 },
+    { type: 'connector', id: 'c', from: { shapeId: 'a' }, to: { shapeId: 'b' }, label: 'esc\u001b' },
+  ]);
+  assert.equal(objects(editor)[0].text, 'bell\u0007 nul\u0000 end');
+  const markup = editor.fragments(['a', 'c']).map((f) => f.markup).join('');
+  assert.doesNotMatch(markup, /[\u0000-\u0008\u000b\u000c\u000e-\u001f]/);
+  assert.match(markup, />bell\uFFFD nul\uFFFD end</);
+  assert.match(markup, />esc\uFFFD</);
+  assert.match(markup, /font-family="Odd\uFFFD"/);
+}));

@@ -25,6 +25,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const release = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8')).version;
 
 function options(argv) {
   const o = { page: path.join(root, 'build', 'page'), out: path.join(root, 'build', 'bench'), sizes: [2000, 10000], moves: 40, opens: 5 };
@@ -79,7 +80,7 @@ export function benchDocument(count) {
   const width = 80 + cols * PITCH.x;
   const height = 80 + rows * PITCH.y;
   const doc = {
-    format: 'tavrin', version: 1, appVersion: '0.1.4', currentPageId: 'p_bench',
+    format: 'tavrin', version: 1, appVersion: release, currentPageId: 'p_bench',
     pages: [{ id: 'p_bench', name: 'Page 1', width, height, background: '#f7f4ee', grid: { size: 16, visible: true, snap: true }, guides: true,
       layers: [{ id: 'l_bench', name: 'Layer 1', visible: true, locked: false, objects }] }],
   };

@@ -22,7 +22,8 @@
 
 namespace tavrin {
 
-inline constexpr std::string_view APP_VERSION = "0.1.4";
+// The release, from package.json's version (CMake defines TAVRIN_VERSION for every target).
+inline constexpr std::string_view APP_VERSION = TAVRIN_VERSION;
 
 inline constexpr std::array<std::string_view, 12> SHAPE_KINDS = {
     "rect", "round-rect", "ellipse", "diamond", "triangle", "arrow",

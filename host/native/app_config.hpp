@@ -6,7 +6,7 @@
 namespace tavrin::app_config {
 
 inline constexpr std::string_view kProductName = "Tavrin";
-inline constexpr std::string_view kVersion = "0.1.4";
+inline constexpr std::string_view kVersion = TAVRIN_VERSION;  // package.json's version, through CMake
 // Names the per-user data folder; also the program's name towards the desktop.
 inline constexpr std::string_view kIdentifier = "com.tavrin.app";
 inline constexpr std::string_view kWindowTitle = "Tavrin";

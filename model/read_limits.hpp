@@ -10,6 +10,11 @@ namespace tavrin {
 
 // Largest document text, in bytes, read from a file or inflated from an archive.
 inline constexpr std::size_t kMaxDocumentTextBytes = 256u * 1024 * 1024;
+// Largest diagram file read from disk, before it is decoded. A plain JSON file is its own text, and
+// an archive's compressed text is smaller than the text, so a file over this bound could only
+// be refused after reading; readers stop at it instead of reading a device or a pipe that never
+// ends, or a sparse file of gigabytes, into memory.
+inline constexpr std::size_t kMaxDiagramFileBytes = kMaxDocumentTextBytes;
 // Most records (pages, layers, shapes and connectors together) reading may build for one file,
 // counting those that a later duplicate member throws away: it bounds the work as well as what
 // the document holds.

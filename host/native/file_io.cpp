@@ -1,16 +1,22 @@
 #include "host/native/file_io.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <chrono>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace tavrin {
 
@@ -18,39 +24,113 @@ std::string osErrorText(int err) {
     return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
 }
 
-Result<std::string> readWholeFile(const std::string& path) {
+namespace {
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+Result<std::optional<std::string>> readFileUpTo(const std::string& path, std::size_t limit) {
+    using R = Result<std::optional<std::string>>;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Result<std::string>::failure(osErrorText(errno));
+    if (fd < 0) return R::failure(osErrorText(errno));
+    const FdCloser closer{fd};
     std::string out;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    // Only a regular file's size is known before reading; devices and pipes report 0 or nothing.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        if (static_cast<std::uintmax_t>(st.st_size) > limit) return R::success(std::nullopt);
+        out.reserve(static_cast<std::size_t>(st.st_size));
+    }
     char buffer[65536];
     while (true) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            return Result<std::string>::failure(osErrorText(err));
+            return R::failure(osErrorText(errno));
         }
+        if (static_cast<std::size_t>(n) > limit - out.size()) return R::success(std::nullopt);
         out.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    return Result<std::string>::success(std::move(out));
+    return R::success(std::move(out));
+}
+
+Result<std::string> readWholeFile(const std::string& path) {
+    auto read = readFileUpTo(path, std::numeric_limits<std::size_t>::max());
+    if (!read.ok()) return Result<std::string>::failure(read.message());
+    return Result<std::string>::success(std::move(*std::move(read).value()));
 }
 
 namespace {
 
-// A name no other writer is using at the same moment: process, clock and a counter.
+// The naming rule of the temporary files: temporaryName makes the names and temporaryWriter
+// recognises them, so the two change together. The fields after the target's name are the
+// writer's process id, the clock and a counter, in lower-case hexadecimal.
+constexpr std::string_view kTemporaryPrefix = ".~";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
 std::string temporaryName(const std::string& folder, const std::string& base) {
     static std::atomic<unsigned> counter{0};
     const auto ticks = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%x.%llx.%x.tmp", static_cast<unsigned>(::getpid()),
+    char fields[64];
+    std::snprintf(fields, sizeof fields, ".%x.%llx.%x", static_cast<unsigned>(::getpid()),
                   ticks & 0xffffffffffULL, counter.fetch_add(1));
-    return folder + ".~" + base + suffix;
+    return folder + std::string(kTemporaryPrefix) + base + fields + std::string(kTemporarySuffix);
+}
+
+bool isHexField(std::string_view field) {
+    return !field.empty() && field.size() <= 16 &&
+           field.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The process id of the writer whose temporary of the file named base this is; nothing when the
+// name is not certainly one. Exactly three fields must follow the name, so the temporaries of a
+// file whose name merely starts with base ("a.1" against "a") never match.
+std::optional<pid_t> temporaryWriter(std::string_view name, std::string_view base) {
+    const std::string head = std::string(kTemporaryPrefix).append(base) + ".";
+    if (name.size() <= head.size() + kTemporarySuffix.size() || !name.starts_with(head) ||
+        !name.ends_with(kTemporarySuffix))
+        return std::nullopt;
+    std::string_view rest = name.substr(head.size(), name.size() - head.size() - kTemporarySuffix.size());
+    std::vector<std::string_view> fields;
+    while (true) {
+        const std::size_t dot = rest.find('.');
+        fields.push_back(rest.substr(0, dot));
+        if (dot == std::string_view::npos) break;
+        rest.remove_prefix(dot + 1);
+    }
+    if (fields.size() != 3 || !std::all_of(fields.begin(), fields.end(), isHexField)) return std::nullopt;
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), pid, 16);
+    if (error != std::errc() || pid <= 0) return std::nullopt;
+    return pid;
+}
+
+// A process that still runs may be in the middle of its own save of the same file.
+bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Removes the regular files in folder that are temporaries of base left by writers that no
+// longer run (killed mid-write, so their clean-up never happened).
+void removeStaleTemporaries(const std::string& folder, const std::string& base) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto writer = temporaryWriter(entry->d_name, base);
+        if (!writer || processRuns(*writer)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            stale.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : stale) ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    ::closedir(dir);
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -65,25 +145,76 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+std::string kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something else";
+}
+
+// The file a save replaces: the path itself, or the regular file a link at it points to, with
+// its status when it exists.
+struct SaveTarget {
+    std::string path;
+    std::optional<struct stat> existing;
+};
+
+Result<SaveTarget> saveTarget(const std::string& path) {
+    using R = Result<SaveTarget>;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return R::success({path, std::nullopt});
+        return R::failure(osErrorText(errno));
+    }
+    std::string target = path;
+    if (S_ISLNK(st.st_mode)) {
+        // Renaming over the link would replace the link itself with a plain file.
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved)
+            return R::failure(errno == ENOENT ? std::string("it is a link to a file that does not exist")
+                                              : osErrorText(errno));
+        target = resolved;
+        std::free(resolved);
+        if (::stat(target.c_str(), &st) != 0) return R::failure(osErrorText(errno));
+    }
+    if (S_ISREG(st.st_mode)) return R::success({std::move(target), st});
+    // Said as the rename onto a folder would say it.
+    if (S_ISDIR(st.st_mode)) return R::failure(osErrorText(EISDIR));
+    return R::failure("it is " + kindOf(st.st_mode) + ", not a regular file");
+}
+
+// Gives the temporary file the target's owner and group before it takes the target's place;
+// otherwise root saving over a user's file would make it root's. A writer that may not give a
+// file away keeps what it may: the group alone when it belongs to it, else nothing. EINVAL comes
+// from ids that this user namespace cannot map, which the writer cannot keep either.
+int keepOwner(int fd, const struct stat& target) {
+    auto tolerated = [] { return errno == EPERM || errno == EINVAL; };
+    if (::fchown(fd, target.st_uid, target.st_gid) == 0) return 0;
+    if (!tolerated()) return errno;
+    if (::fchown(fd, static_cast<uid_t>(-1), target.st_gid) == 0 || tolerated()) return 0;
+    return errno;
+}
+
+void syncFolder(const std::string& folder) {
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 }  // namespace
 
 Result<bool> replaceFileContents(const std::string& path, std::string_view bytes) {
-    std::string target = path;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        // Renaming over the link would replace the link itself with a plain file.
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
+    auto found = saveTarget(path);
+    if (!found.ok()) return Result<bool>::failure(found.message());
+    const SaveTarget& target = found.value();
+    const mode_t mode = target.existing ? (target.existing->st_mode & 07777) : 0666;
 
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::size_t slash = target.path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target.path : target.path.substr(slash + 1);
 
     std::string temporary;
     int fd = -1;
@@ -99,21 +230,22 @@ Result<bool> replaceFileContents(const std::string& path, std::string_view bytes
         ::unlink(temporary.c_str());
         return Result<bool>::failure(osErrorText(err));
     };
-    // The creation mode passed through the umask; an existing file's bits are restored exactly.
-    if (exists && ::fchmod(fd, mode) != 0) return fail(errno);
+    if (target.existing) {
+        // The owner first: a change of owner clears the set-id bits that the mode then restores.
+        if (const int err = keepOwner(fd, *target.existing)) return fail(err);
+        // The creation mode passed through the umask; an existing file's bits are restored exactly.
+        if (::fchmod(fd, mode) != 0) return fail(errno);
+    }
     if (!writeAll(fd, bytes)) return fail(errno);
     if (::fsync(fd) != 0) return fail(errno);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail(errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
+    if (::rename(temporary.c_str(), target.path.c_str()) != 0) return fail(errno);
 
     // Make the rename itself durable; a failure here cannot undo the write, so it is ignored.
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    syncFolder(folder);
+    removeStaleTemporaries(folder, base);
     return Result<bool>::success(true);
 }
 

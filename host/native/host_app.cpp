@@ -1,5 +1,6 @@
 #include "host/native/host_app.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -22,26 +23,24 @@ std::string pathOrNullJson(const std::optional<std::string>& path) {
     return out;
 }
 
-// The operations on the window and the desktop that the page calls beside the host commands.
-struct OperationSpec {
+// The file dialogs: the chosen path, or null when the user cancelled, comes back when the user
+// has answered.
+void askForPath(HostShell& shell, bool save, const CommandArgs& args, const HostApp::Reply& reply) {
+    FileDialogRequest request{args.text("title"), save ? args.text("default_name") : std::string(),
+                              args.filters("filters")};
+    auto done = [reply](std::optional<std::string> path) { reply(valueEnvelope(pathOrNullJson(path))); };
+    if (save) shell.showSaveDialog(request, std::move(done));
+    else shell.showOpenDialog(request, std::move(done));
+}
+
+// One row per operation on the window and the desktop that the page calls beside the host
+// commands: its name, the arguments it takes (checked before it runs) and what it does. The
+// handler answers through the reply, now or later.
+struct WindowOperation {
     std::string_view name;
     std::vector<ArgSpec> args;
+    void (*run)(HostApp& app, const CommandArgs& args, const HostApp::Reply& reply);
 };
-
-const OperationSpec* findOperation(std::string_view name) {
-    static const std::vector<OperationSpec> operations = {
-        {"event_listen", {{"event", ArgType::Text}}},
-        {"event_unlisten", {{"event", ArgType::Text}}},
-        {"dialog_open", {{"title", ArgType::Text}, {"filters", ArgType::FileFilters}}},
-        {"dialog_save",
-         {{"title", ArgType::Text}, {"default_name", ArgType::Text}, {"filters", ArgType::FileFilters}}},
-        {"window_destroy", {}},
-        {"open_url", {{"url", ArgType::Text}}},
-    };
-    for (const auto& op : operations)
-        if (op.name == name) return &op;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -63,50 +62,49 @@ void HostApp::call(std::string_view messageJson, Reply reply) {
 }
 
 bool HostApp::runWindowOperation(const std::string& command, const std::string& argsJson, const Reply& reply) {
-    const OperationSpec* operation = findOperation(command);
-    if (!operation) return false;
+    // The rows live in a member so that their handlers may reach the window's private state.
+    static const std::vector<WindowOperation> operations = {
+        {"event_listen", {{"event", ArgType::Text}},
+         [](HostApp& app, const CommandArgs& args, const Reply& reply) {
+             const std::string& event = args.text("event");
+             app.listened_.insert(event);
+             reply(valueEnvelope("null"));
+             // Paths named at launch wait for the page's listener when the page took longer to
+             // start than the hand-over delay; otherwise the file the user opened the program with
+             // is lost.
+             if (event == kOpenPathEvent) app.deliverLaunchPaths();
+         }},
+        {"event_unlisten", {{"event", ArgType::Text}},
+         [](HostApp& app, const CommandArgs& args, const Reply& reply) {
+             const std::string& event = args.text("event");
+             if (auto it = app.listened_.find(event); it != app.listened_.end()) app.listened_.erase(it);
+             reply(valueEnvelope("null"));
+             if (event == kOpenPathEvent) app.deliverLaunchPaths();
+         }},
+        {"dialog_open", {{"title", ArgType::Text}, {"filters", ArgType::FileFilters}},
+         [](HostApp& app, const CommandArgs& args, const Reply& reply) { askForPath(app.shell_, false, args, reply); }},
+        {"dialog_save", {{"title", ArgType::Text}, {"default_name", ArgType::Text}, {"filters", ArgType::FileFilters}},
+         [](HostApp& app, const CommandArgs& args, const Reply& reply) { askForPath(app.shell_, true, args, reply); }},
+        {"window_destroy", {},
+         [](HostApp& app, const CommandArgs&, const Reply& reply) {
+             reply(valueEnvelope("null"));
+             app.shell_.destroyMainWindow();
+         }},
+        {"open_url", {{"url", ArgType::Text}},
+         [](HostApp& app, const CommandArgs& args, const Reply& reply) {
+             // Only web addresses, so a crafted link can never start a local program or file.
+             const std::string& url = args.text("url");
+             if (!isWebAddress(url)) return reply(failureEnvelope("only web addresses can be opened"));
+             app.shell_.openInBrowser(url);
+             reply(valueEnvelope("null"));
+         }},
+    };
+    const auto operation = std::find_if(operations.begin(), operations.end(),
+                                        [&](const WindowOperation& op) { return op.name == command; });
+    if (operation == operations.end()) return false;
     auto parsed = parseCommandArgs(operation->name, operation->args, argsJson);
-    if (!parsed.ok()) {
-        reply(failureEnvelope(parsed.message()));
-        return true;
-    }
-    const CommandArgs& args = parsed.value();
-
-    if (command == "event_listen" || command == "event_unlisten") {
-        const std::string& event = args.text("event");
-        if (command == "event_listen") {
-            listened_.insert(event);
-        } else if (auto it = listened_.find(event); it != listened_.end()) {
-            listened_.erase(it);
-        }
-        reply(valueEnvelope("null"));
-        // Paths named at launch wait for the page's listener when the page took longer to start
-        // than the hand-over delay; otherwise the file the user opened the program with is lost.
-        if (event == kOpenPathEvent) deliverLaunchPaths();
-        return true;
-    }
-    if (command == "dialog_open" || command == "dialog_save") {
-        const bool save = command == "dialog_save";
-        FileDialogRequest request{args.text("title"), save ? args.text("default_name") : std::string(),
-                                  args.filters("filters")};
-        auto done = [reply](std::optional<std::string> path) { reply(valueEnvelope(pathOrNullJson(path))); };
-        if (save) shell_.showSaveDialog(request, std::move(done));
-        else shell_.showOpenDialog(request, std::move(done));
-        return true;
-    }
-    if (command == "window_destroy") {
-        reply(valueEnvelope("null"));
-        shell_.destroyMainWindow();
-        return true;
-    }
-    // open_url: only web addresses, so a crafted link can never start a local program or file.
-    const std::string& url = args.text("url");
-    if (!isWebAddress(url)) {
-        reply(failureEnvelope("only web addresses can be opened"));
-        return true;
-    }
-    shell_.openInBrowser(url);
-    reply(valueEnvelope("null"));
+    if (!parsed.ok()) reply(failureEnvelope(parsed.message()));
+    else operation->run(*this, parsed.value(), reply);
     return true;
 }
 

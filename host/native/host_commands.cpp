@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -16,6 +16,7 @@
 #include "model/json_reader.hpp"
 #include "model/json_writer.hpp"
 #include "model/number_text.hpp"
+#include "model/read_limits.hpp"
 #include "model/utf8_decode.hpp"
 
 namespace tavrin {
@@ -23,30 +24,7 @@ namespace tavrin {
 namespace {
 
 // read_file_if_exists refuses anything larger; exactly this many bytes is still read.
-constexpr off_t kMaxOptionalRead = 2'000'000;
-
-struct CommandSpec {
-    std::string_view name;
-    std::vector<ArgSpec> args;
-};
-
-const std::vector<CommandSpec>& commandTable() {
-    static const std::vector<CommandSpec> table = {
-        {"read_file_bytes", {{"path", ArgType::Text}}},
-        {"write_file_bytes", {{"path", ArgType::Text}, {"contents", ArgType::Bytes}}},
-        {"file_stat", {{"path", ArgType::Text}}},
-        {"read_file_if_exists", {{"path", ArgType::Text}}},
-        {"remove_file_quiet", {{"path", ArgType::Text}}},
-        {"set_document_dirty", {{"dirty", ArgType::Boolean}}},
-        {"permit_exit", {}},
-        {"allow_app_exit", {}},
-        {"get_recent_files", {}},
-        {"add_recent_file", {{"path", ArgType::Text}}},
-        {"app_data_file", {{"name", ArgType::Text}}},
-        {"qv_apps_default_roots", {}},
-    };
-    return table;
-}
+constexpr std::size_t kMaxOptionalRead = 2'000'000;
 
 HostReply failed(std::string message) { return {false, {}, std::move(message)}; }
 HostReply replied(std::string json) { return {true, std::move(json), {}}; }
@@ -117,12 +95,19 @@ HostReply fileStat(const std::string& path) {
     return replied(std::move(out));
 }
 
+// Diagrams only travel through here (the apps folder's small files use read_file_if_exists), so a
+// file over the document limit is refused with the sentence the page shows for one it read.
+HostReply readFileBytes(const std::string& path) {
+    auto bytes = readFileUpTo(path, kMaxDiagramFileBytes);
+    if (!bytes.ok()) return failed("Could not read " + path + ": " + bytes.message());
+    if (!bytes.value()) return failed(std::string(kTooLarge));
+    return replied(bytesJson(*bytes.value()));
+}
+
 HostReply readFileIfExists(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || st.st_size > kMaxOptionalRead) return nullReply();
-    auto bytes = readWholeFile(path);
-    if (!bytes.ok()) return nullReply();
-    return replied(bytesJson(bytes.value()));
+    auto bytes = readFileUpTo(path, kMaxOptionalRead);
+    if (!bytes.ok() || !bytes.value()) return nullReply();
+    return replied(bytesJson(*bytes.value()));
 }
 
 HostReply appsDefaultRoots() {
@@ -142,59 +127,77 @@ HostReply appsDefaultRoots() {
     return replied(std::move(out));
 }
 
+HostReply recentFilesReply(const Result<std::vector<RecentFile>>& list) {
+    if (!list.ok()) return failed(list.message());
+    return replied(recentFilesJson(list.value()));
+}
+
+HostReply appDataFile(const std::string& name) {
+    auto folder = appDataFolder();
+    if (!folder.ok()) return failed(folder.message());
+    std::string out;
+    appendJsonString(out, (std::filesystem::path(folder.value()) / name).string());
+    return replied(std::move(out));
+}
+
+// One row per command: its name, the arguments it takes (checked before it runs) and what it does.
+struct CommandRow {
+    std::string_view name;
+    std::vector<ArgSpec> args;
+    HostReply (*run)(const CommandArgs& args, HostFlags& flags);
+};
+
+const std::vector<CommandRow>& commandTable() {
+    static const std::vector<CommandRow> table = {
+        {"read_file_bytes", {{"path", ArgType::Text}},
+         [](const CommandArgs& a, HostFlags&) { return readFileBytes(a.text("path")); }},
+        {"write_file_bytes", {{"path", ArgType::Text}, {"contents", ArgType::Bytes}},
+         [](const CommandArgs& a, HostFlags&) { return writeFileBytes(a.text("path"), a.text("contents")); }},
+        {"file_stat", {{"path", ArgType::Text}},
+         [](const CommandArgs& a, HostFlags&) { return fileStat(a.text("path")); }},
+        {"read_file_if_exists", {{"path", ArgType::Text}},
+         [](const CommandArgs& a, HostFlags&) { return readFileIfExists(a.text("path")); }},
+        {"remove_file_quiet", {{"path", ArgType::Text}},
+         [](const CommandArgs& a, HostFlags&) {
+             ::unlink(a.text("path").c_str());  // any failure, a missing file included, is ignored
+             return nullReply();
+         }},
+        {"set_document_dirty", {{"dirty", ArgType::Boolean}},
+         [](const CommandArgs& a, HostFlags& flags) {
+             flags.documentDirty = a.flag("dirty");
+             return nullReply();
+         }},
+        {"permit_exit", {},
+         [](const CommandArgs&, HostFlags& flags) {
+             flags.exitPermitted = true;
+             return nullReply();
+         }},
+        {"allow_app_exit", {},
+         [](const CommandArgs&, HostFlags& flags) {
+             flags.exitPermitted = true;
+             flags.exitRequested = true;
+             return nullReply();
+         }},
+        {"get_recent_files", {},
+         [](const CommandArgs&, HostFlags&) { return recentFilesReply(loadRecentFiles()); }},
+        {"add_recent_file", {{"path", ArgType::Text}},
+         [](const CommandArgs& a, HostFlags&) { return recentFilesReply(addRecentFile(a.text("path"))); }},
+        {"app_data_file", {{"name", ArgType::Text}},
+         [](const CommandArgs& a, HostFlags&) { return appDataFile(a.text("name")); }},
+        {"qv_apps_default_roots", {}, [](const CommandArgs&, HostFlags&) { return appsDefaultRoots(); }},
+    };
+    return table;
+}
+
 }  // namespace
 
 HostReply runHostCommand(std::string_view command, std::string_view argsJson, HostFlags& flags) {
-    const CommandSpec* spec = nullptr;
-    for (const auto& c : commandTable())
-        if (c.name == command) spec = &c;
-    if (!spec) return failed("unknown command " + std::string(command));
-    auto parsed = parseCommandArgs(spec->name, spec->args, argsJson);
+    const auto& table = commandTable();
+    const auto row = std::find_if(table.begin(), table.end(), [&](const CommandRow& r) { return r.name == command; });
+    if (row == table.end()) return failed("unknown command " + std::string(command));
+    auto parsed = parseCommandArgs(row->name, row->args, argsJson);
     if (!parsed.ok()) return failed(parsed.message());
-    const CommandArgs& args = parsed.value();
-
-    if (command == "read_file_bytes") {
-        const std::string& path = args.text("path");
-        auto bytes = readWholeFile(path);
-        if (!bytes.ok()) return failed("Could not read " + path + ": " + bytes.message());
-        return replied(bytesJson(bytes.value()));
-    }
-    if (command == "write_file_bytes") return writeFileBytes(args.text("path"), args.text("contents"));
-    if (command == "file_stat") return fileStat(args.text("path"));
-    if (command == "read_file_if_exists") return readFileIfExists(args.text("path"));
-    if (command == "remove_file_quiet") {
-        ::unlink(args.text("path").c_str());  // any failure, a missing file included, is ignored
-        return nullReply();
-    }
-    if (command == "set_document_dirty") {
-        flags.documentDirty = args.flag("dirty");
-        return nullReply();
-    }
-    if (command == "permit_exit") {
-        flags.exitPermitted = true;
-        return nullReply();
-    }
-    if (command == "allow_app_exit") {
-        flags.exitPermitted = true;
-        flags.exitRequested = true;
-        return nullReply();
-    }
-    if (command == "get_recent_files" || command == "add_recent_file") {
-        auto list = command == "get_recent_files" ? loadRecentFiles() : addRecentFile(args.text("path"));
-        if (!list.ok()) return failed(list.message());
-        return replied(recentFilesJson(list.value()));
-    }
-    if (command == "app_data_file") {
-        auto folder = appDataFolder();
-        if (!folder.ok()) return failed(folder.message());
-        return replied([&] {
-            std::string out;
-            appendJsonString(out, (std::filesystem::path(folder.value()) / args.text("name")).string());
-            return out;
-        }());
-    }
-    if (command == "qv_apps_default_roots") return appsDefaultRoots();
-    return failed("unknown command " + std::string(command));
+    return row->run(parsed.value(), flags);
 }
 
 }  // namespace tavrin

@@ -8,11 +8,13 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -22,6 +24,7 @@
 
 #include "host/native/recent_files.hpp"
 #include "model/json_reader.hpp"
+#include "model/read_limits.hpp"
 
 namespace tavrin {
 namespace {
@@ -187,6 +190,132 @@ TEST_F(HostCommands, AWriterKilledMidWriteLeavesTheOldFileWhole) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was meant to die mid-write";
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(readRaw(file), "old content");
+
+    // Its temporary file outlived it; the next successful save of the same file removes it.
+    const std::vector<std::string> left = entries(root_);
+    ASSERT_EQ(left.size(), 3u) << "the dead writer's temporary file";
+    EXPECT_EQ(left[0].rfind(".~doc.tavrin.", 0), 0u) << left[0];
+    EXPECT_EQ(ok("write_file_bytes", "{\"path\":" + jsonText(file.string()) + ",\"contents\":[104,105]}"), "null");
+    EXPECT_EQ(entries(root_), (std::vector<std::string>{"doc.tavrin", "home"}));
+    EXPECT_EQ(readRaw(file), "hi");
+}
+
+// Only what is certainly a temporary of the saved file, left by a writer that no longer runs,
+// is removed: a live writer may be about to rename its own.
+TEST_F(HostCommands, ASaveRemovesOnlyStaleTemporariesOfItsOwnFile) {
+    const pid_t gone = ::fork();  // a process id that certainly ran and has ended
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(gone));
+    const std::string dead = hex;
+    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(::getpid()));
+    const std::string alive = hex;
+
+    const fs::path file = root_ / "doc.tavrin";
+    writeRaw(file, "old");
+    struct Case {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {".~doc.tavrin." + dead + ".1a2b.0.tmp", true},
+        {".~doc.tavrin." + dead + ".ff.3.tmp", true},
+        {".~doc.tavrin." + alive + ".1a2b.0.tmp", false},       // its writer still runs
+        {".~doc.tavrin.bak." + dead + ".1a2b.0.tmp", false},    // another file's temporary
+        {".~doc." + dead + ".1a2b.0.tmp", false},               // another file's temporary
+        {".~doc.tavrin." + dead + ".1a2b.tmp", false},          // not the naming rule
+        {".~doc.tavrin." + dead + ".1a2b.0.1.tmp", false},
+        {".~doc.tavrin." + dead + ".XY.0.tmp", false},
+        {".~doc.tavrin." + dead + ".1a2b.0.tmp.keep", false},
+        {"doc.tavrin." + dead + ".1a2b.0.tmp", false},
+    };
+    for (const auto& c : cases) writeRaw(root_ / c.name, "partial");
+    // Not regular files: a folder, and a link whose target must survive.
+    const std::string folder = ".~doc.tavrin." + dead + ".1.1.tmp";
+    const std::string link = ".~doc.tavrin." + dead + ".1.2.tmp";
+    fs::create_directory(root_ / folder);
+    writeRaw(root_ / "precious", "keep");
+    fs::create_symlink(root_ / "precious", root_ / link);
+
+    EXPECT_EQ(ok("write_file_bytes", "{\"path\":" + jsonText(file.string()) + ",\"contents\":[104,105]}"), "null");
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(root_ / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(root_ / folder));
+    EXPECT_TRUE(fs::is_symlink(root_ / link));
+    EXPECT_EQ(readRaw(root_ / "precious"), "keep");
+}
+
+// The rename would put a plain file in the place of whatever the name holds: a save may replace
+// only a regular file (or one a link points to) or make a new one; anything else is left alone.
+TEST_F(HostCommands, WriteRefusesWhatIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo((root_ / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(root_ / "nowhere", root_ / "dangling");
+    fs::create_symlink(root_ / "pipe", root_ / "to-pipe");
+    // A device node of its own (the same device as /dev/null) when this process may make one.
+    const bool device = ::mknod((root_ / "null").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+    struct Case {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"pipe", "it is a named pipe, not a regular file"},
+        {"to-pipe", "it is a named pipe, not a regular file"},
+        {"dangling", "it is a link to a file that does not exist"},
+        {"null", "it is a character device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const fs::path target = root_ / c.name;
+        struct stat before {};
+        if (::lstat(target.c_str(), &before) != 0) continue;  // no device node here
+        const HostReply r = run("write_file_bytes", "{\"path\":" + jsonText(target.string()) + ",\"contents\":[1]}");
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(r.failure, "Could not write " + target.string() + ": " + c.reason);
+        struct stat after {};
+        ASSERT_EQ(::lstat(target.c_str(), &after), 0) << c.name;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        EXPECT_EQ(after.st_rdev, before.st_rdev) << c.name;
+    }
+    EXPECT_EQ(fs::read_symlink(root_ / "dangling"), root_ / "nowhere");
+    EXPECT_FALSE(fs::exists(root_ / "nowhere"));
+    std::vector<std::string> expected{"dangling", "home", "pipe", "to-pipe"};
+    if (device) expected.insert(expected.begin() + 2, "null");
+    EXPECT_EQ(entries(root_), expected);
+}
+
+// Root saving over a user's file must leave it the user's, with its mode: the set-group-id bit
+// too, which a change of owner clears. Through a link the linked file keeps them.
+TEST_F(HostCommands, WriteKeepsTheOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    const fs::path file = root_ / "theirs.tavrin";
+    writeRaw(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 02640), 0);
+    fs::create_symlink(file, root_ / "link.tavrin");
+    for (const fs::path& path : {file, root_ / "link.tavrin"}) {
+        EXPECT_EQ(ok("write_file_bytes", "{\"path\":" + jsonText(path.string()) + ",\"contents\":[104,105]}"), "null");
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4321u) << path;
+        EXPECT_EQ(st.st_gid, 4322u) << path;
+        EXPECT_EQ(st.st_mode & 07777, 02640u) << path;
+        EXPECT_EQ(readRaw(file), "hi");
+    }
+    EXPECT_TRUE(fs::is_symlink(root_ / "link.tavrin"));
+}
+
+// Reads stop at the document limit, whatever the file: a sparse file of gigabytes is refused
+// without being read, and a device that never ends once the limit is passed.
+TEST_F(HostCommands, ReadsStopAtTheirLimitsForFilesAndDevices) {
+    const fs::path sparse = root_ / "sparse.tavrin";
+    writeRaw(sparse, "");
+    fs::resize_file(sparse, std::uintmax_t{1} << 30);
+    fs::create_symlink("/dev/zero", root_ / "zeros");
+    for (const char* name : {"sparse.tavrin", "zeros"}) {
+        const HostReply r = run("read_file_bytes", pathArg(root_ / name));
+        EXPECT_FALSE(r.ok) << name;
+        EXPECT_EQ(r.failure, kTooLarge) << name;
+        EXPECT_EQ(ok("read_file_if_exists", pathArg(root_ / name)), "null") << name;
+    }
 }
 
 TEST_F(HostCommands, FailedWritesLeaveNoTemporaryFileBehind) {

@@ -386,13 +386,7 @@ TEST(CanvasScene, ThinnedGridKeepsItsLinesInPlace) {
     p.height = 10;
     p.grid.size = 1;
     const auto places = [&](double left) {
-        const std::string grid = buildCanvasScene(p, {}, "", 1, {}, Rect{left, 0, 3 * kMaxGridLinesPerAxis, 10}).grid;
-        std::vector<double> xs;
-        for (std::size_t at = grid.find("M "); at != std::string::npos; at = grid.find("M ", at + 1)) {
-            const double x = std::stod(grid.substr(at + 2));
-            if (grid.compare(grid.find(' ', grid.find(' ', at + 2) + 1) + 1, 1, "V") == 0) xs.push_back(x);
-        }
-        return xs;
+        return verticalLinePlaces(buildCanvasScene(p, {}, "", 1, {}, Rect{left, 0, 3 * kMaxGridLinesPerAxis, 10}).grid);
     };
     const std::vector<double> a = places(1000), b = places(1007);
     ASSERT_GT(a.size(), 100u);

@@ -1,5 +1,6 @@
 #include "cli/commands.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "host/native/file_io.hpp"
 #include "model/json_writer.hpp"
 #include "model/queries.hpp"
+#include "model/read_limits.hpp"
 #include "model/native/diagram_archive.hpp"
 
 namespace tavrin::cli {
@@ -45,14 +47,15 @@ struct Context {
     std::ostream& err;
 };
 
-// A folder is named as such: the system's word for it ("Is a directory") reads oddly to a user.
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& why) {
+// The file's bytes, or nothing when it is larger than any diagram may be. A folder is named as
+// such: the system's word for it ("Is a directory") reads oddly to a user.
+bool readDiagramFile(const std::string& path, std::optional<std::string>& bytes, std::string& why) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         why = "is a folder";
         return false;
     }
-    Result<std::string> read = tavrin::readWholeFile(path);
+    Result<std::optional<std::string>> read = readFileUpTo(path, kMaxDiagramFileBytes);
     if (!read.ok()) {
         why = read.message();
         return false;
@@ -71,18 +74,36 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, std::string
 // Reads and normalises a diagram file, reporting failures the way every command does.
 // Returns 0 and sets doc on success.
 int loadDiagram(const Context& c, const std::string& path, DocumentPtr& doc) {
-    std::string bytes, why;
-    if (!readWholeFile(path, bytes, why)) {
+    std::optional<std::string> bytes;
+    std::string why;
+    if (!readDiagramFile(path, bytes, why)) {
         c.err << "tavrin-cli: cannot read " << path << ": " << why << "\n";
         return kCannotRun;
     }
-    Result<DocumentPtr> read = readDiagram(bytes);
+    if (!bytes) {
+        c.err << kTooLarge << "\n";
+        return kRefused;
+    }
+    Result<DocumentPtr> read = readDiagram(*bytes);
     if (!read.ok()) {
         c.err << read.message() << "\n";
         return kRefused;
     }
     doc = std::move(read).value();
     return kDone;
+}
+
+// A command's output is only done once it has reached its file: a full disk or a closed pipe
+// shows as a failed stream, and a script must not take that for success. The text goes out and is
+// flushed in one step, so errno still holds the failed write's reason when the stream is checked.
+int writeOutput(const Context& c, std::string_view text) {
+    errno = 0;
+    c.out << text;
+    c.out.flush();
+    if (c.out) return kDone;
+    const int err = errno;
+    c.err << "tavrin-cli: cannot write the output" << (err ? ": " + osErrorText(err) : std::string()) << "\n";
+    return kCannotRun;
 }
 
 int usage(const Context& c, std::string_view problem) {
@@ -94,9 +115,7 @@ int normalizeCommand(const Context& c) {
     if (c.args.size() != 2) return usage(c, "normalize takes one FILE");
     DocumentPtr doc;
     if (const int status = loadDiagram(c, c.args[1], doc)) return status;
-    c.out << documentJson(*doc);
-    c.out.flush();
-    return kDone;
+    return writeOutput(c, documentJson(*doc));
 }
 
 int saveCommand(const Context& c) {
@@ -116,7 +135,7 @@ int saveCommand(const Context& c) {
     return kDone;
 }
 
-// A whole decimal number, or nothing.
+// A finite decimal number, or nothing.
 std::optional<double> numberArgument(const std::string& text) {
     if (text.empty()) return std::nullopt;
     char* end = nullptr;
@@ -125,11 +144,24 @@ std::optional<double> numberArgument(const std::string& text) {
     return v;
 }
 
+bool finite(const Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+// A finite padding can still overflow the view box (1e308 on both sides is infinite). Only a box
+// that is finite without the padding is the padding's fault; a file's own extreme sizes are the
+// SVG writer's to keep finite.
+bool paddingOverflows(const Page& page, const SvgOptions& options) {
+    SvgOptions unpadded = options;
+    unpadded.padding = 0;
+    return !finite(svgViewBox(page, options)) && finite(svgViewBox(page, unpadded));
+}
+
 int svgCommand(const Context& c) {
     if (c.args.size() < 2) return usage(c, "svg takes a FILE");
     std::string file;
     std::optional<double> pageNumber;
-    std::string pageText;
+    std::string pageText, paddingText;
     SvgOptions options;
     for (std::size_t i = 1; i < c.args.size(); ++i) {
         const std::string& a = c.args[i];
@@ -144,6 +176,7 @@ int svgCommand(const Context& c) {
                 pageText = c.args[i + 1];
             } else {
                 options.padding = *v;
+                paddingText = c.args[i + 1];
             }
             ++i;
         } else if (a.rfind("--", 0) == 0 || !file.empty()) {
@@ -165,9 +198,11 @@ int svgCommand(const Context& c) {
         }
         page = doc->pages[static_cast<std::size_t>(n) - 1];
     }
-    c.out << svgBytes(pageToSvg(*page, options));
-    c.out.flush();
-    return kDone;
+    if (paddingOverflows(*page, options)) {
+        c.err << "tavrin-cli: --padding " << paddingText << " makes the picture too large to describe\n";
+        return kCannotRun;
+    }
+    return writeOutput(c, svgBytes(pageToSvg(*page, options)));
 }
 
 struct Command {
@@ -190,8 +225,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const Context c{args, out, err};
     if (args.empty()) return usage(c, "no command given");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        out << kHelp;
-        return kDone;
+        return writeOutput(c, kHelp);
     }
     for (const Command& command : commands())
         if (command.name == args[0]) return command.run(c);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -246,6 +249,85 @@ TEST_P(CliCommands, OverwritingAFileKeepsItsPermissionBits) {
         EXPECT_EQ(fs::status(out).permissions() & fs::perms::mask, mode);
         EXPECT_EQ(slurp(out).substr(0, 4), std::string("PK\3\4", 4));
         EXPECT_EQ(cli({"normalize", out}).out, withAppVersion(golden_, "0.0.9", "0.1.4"));
+    }
+}
+
+// A save replaces only a regular file or makes a new one: the rename would otherwise put a plain
+// file in the place of a pipe, a device node or a link to nothing.
+TEST_P(CliCommands, SaveRefusesWhatIsNotARegularFileAndLeavesIt) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    fs::create_symlink(path("nowhere"), path("dangling"));
+    // A device node of its own (the same device as /dev/null) when this process may make one.
+    mknod(path("null").c_str(), S_IFCHR | 0600, makedev(1, 3));
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"pipe", "it is a named pipe, not a regular file"},
+        {"dangling", "it is a link to a file that does not exist"},
+        {"null", "it is a character device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat before {};
+        if (lstat(path(c.name).c_str(), &before) != 0) continue;  // no device node here
+        const std::set<std::string> names = listing(dir_);
+        const Outcome o = cli({"save", fixturePath("hand-written.json"), path(c.name)});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "tavrin-cli: cannot write " + path(c.name) + ": " + c.reason + "\n");
+        struct stat after {};
+        ASSERT_EQ(lstat(path(c.name).c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+        EXPECT_EQ(listing(dir_), names);
+    }
+    EXPECT_FALSE(fs::exists(path("nowhere")));
+}
+
+// Reading stops at the document limit, before the memory is spent: a device that never ends and
+// a sparse file of a gigabyte are refused as too large, like a diagram that inflates past it.
+TEST_P(CliCommands, ReadingStopsAtTheDocumentLimit) {
+    std::ofstream(path("sparse.json")).close();
+    fs::resize_file(path("sparse.json"), std::uintmax_t{1} << 30);
+    const std::string tooLarge = std::string(kTooLarge) + "\n";
+    const std::vector<std::string> cases[] = {
+        {"normalize", "/dev/zero"},
+        {"normalize", path("sparse.json")},
+        {"svg", path("sparse.json")},
+        {"save", "/dev/zero", path("out.tavrin")},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const Outcome o = cli(args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, tooLarge);
+    }
+    EXPECT_FALSE(fs::exists(path("out.tavrin")));
+}
+
+// Output that did not reach its file is a failure a script can see, not a success.
+TEST(CliOutput, AFailedWriteOfTheOutputIsExitTwo) {
+    const std::string file = fixturePath("hand-written.json");
+    const std::vector<std::string> cases[] = {{"normalize", file}, {"svg", file}, {"--help"}};
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0]);
+        std::ostream broken(nullptr);  // a stream that fails every write
+        std::ostringstream err;
+        EXPECT_EQ(run(args, broken, err), 2);
+        EXPECT_EQ(err.str(), "tavrin-cli: cannot write the output\n");
+
+        // The real program writing to a full disk.
+        std::string command = std::string(TAVRIN_CLI);
+        for (const std::string& a : args) command += " '" + a + "'";
+        const std::string errFile = testing::TempDir() + "tavrin-cli-full-" + args[0] + ".err";
+        const int status = std::system((command + " > /dev/full 2> '" + errFile + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_EQ(slurp(errFile), "tavrin-cli: cannot write the output: No space left on device (os error 28)\n");
+        std::remove(errFile.c_str());
     }
 }
 

@@ -85,6 +85,10 @@ TEST(CliSvg, RefusalsAndBadArguments) {
         {{"svg", file, "--page", "1.5"}, 2, "tavrin-cli: "},
         {{"svg", file, "--page"}, 2, "tavrin-cli: --page needs a number"},
         {{"svg", file, "--padding", "wide"}, 2, "tavrin-cli: --padding needs a number"},
+        {{"svg", file, "--padding", "1e309"}, 2, "tavrin-cli: --padding needs a number"},
+        // Finite, but the view box around the shapes would not be.
+        {{"svg", file, "--padding", "1e308"}, 2, "tavrin-cli: --padding 1e308 makes the picture too large"},
+        {{"svg", file, "--crop", "--padding", "-1.7e308"}, 2, "tavrin-cli: --padding -1.7e308 makes"},
         {{"svg", file, "--zoom"}, 2, "tavrin-cli: svg does not understand '--zoom'"},
         {{"svg"}, 2, "tavrin-cli: svg takes a FILE"},
     };

@@ -26,7 +26,7 @@ export function App({ store }: { store: EditorStore }) {
   useEffect(() => {
     const down = (e: KeyboardEvent) => {
       const r = store.keyDown(
-        { key: e.key, ctrl: e.ctrlKey, meta: e.metaKey, shift: e.shiftKey, alt: e.altKey, targetIsTextField: isTextField(e.target) },
+        { key: e.key, code: e.code, ctrl: e.ctrlKey, meta: e.metaKey, shift: e.shiftKey, alt: e.altKey, targetIsTextField: isTextField(e.target) },
         e.repeat,
       );
       if (r.suppressDefault) e.preventDefault();

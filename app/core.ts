@@ -46,7 +46,8 @@ export interface EditorSnapshot {
 export interface PanelState {
   pages: { id: string; name: string }[];
   currentPageId: string;
-  layers: { id: string; name: string; visible: boolean; locked: boolean }[];
+  canDeletePage: boolean;
+  layers: { id: string; name: string; visible: boolean; locked: boolean; canMoveUp: boolean; canMoveDown: boolean }[];
   shapeCount: number;
   connectorCount: number;
   firstShape: {
@@ -57,6 +58,8 @@ export interface PanelState {
     fontSize: number;
     fontWeight: number;
     fontStyle: string;
+    bold: boolean;
+    italic: boolean;
   } | null;
   firstConnector: { label: string; kind: string; endArrow: string } | null;
 }
@@ -94,6 +97,7 @@ export interface Scene {
 
 export interface KeyInput {
   key: string;
+  code: string;
   ctrl: boolean;
   meta: boolean;
   shift: boolean;
@@ -140,10 +144,26 @@ export interface CoreEditor {
   fragments(ids: string[]): Fragment[];
   aids(): string;
   contextMenu(): { id: string; label: string; hint: string; enabled: boolean }[];
+  commandState(id: string): CommandState | null;
   documentJson(): string;
   saveJson(): string;
   saveJsonBytes(): Uint8Array;
   delete(): void;
+}
+
+// One row of the core's command table.
+export interface CommandInfo {
+  id: string;
+  label: string;
+  tooltip: string;
+  owner: 'core' | 'page';
+  accelerator: string;
+  keys: string[];
+}
+
+export interface CommandState {
+  enabled: boolean;
+  active: boolean;
 }
 
 // The reader's bound on a document's text and its two refusal sentences.
@@ -156,6 +176,7 @@ export interface ReadLimits {
 export interface Core {
   Editor: new (zoom: number) => CoreEditor;
   contextMenuPosition(x: number, y: number, w: number, h: number, windowW: number, windowH: number): { x: number; y: number };
+  commands(): CommandInfo[];
   appVersion(): string;
   readLimits(): ReadLimits;
   numberText(x: number): string;

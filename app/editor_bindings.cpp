@@ -6,7 +6,7 @@
 //     editor.pointerDown(x, y, button, shift)   editor.pointerMove(x, y)
 //     editor.pointerUp(x, y, shift)   (pointer cancel too)   editor.doubleClick(x, y)
 //     editor.wheel(x, y, deltaX, deltaY, ctrlOrMeta)
-//     editor.keyDown({key, ctrl, meta, shift, alt, targetIsTextField}, repeat, hostPresent)
+//     editor.keyDown({key, code, ctrl, meta, shift, alt, targetIsTextField}, repeat, hostPresent)
 //     editor.keyUp(key)
 //     editor.runCommand(menuId)     editor.contextMenuChoice(entryId)
 //     editor.editText(text)         editor.endEditing()
@@ -34,13 +34,17 @@
 //   editor.state(): { tool, shapeKind, connectorKind, activeStencil, zoom, pan: {x, y}, dirty,
 //     fileName, filePath, selection, editingId, currentPageId, canUndo, canRedo, pendingSource,
 //     spaceMode, gesture }
-//   editor.panels(): what the panels show: { pages: [{id, name}], currentPageId,
-//     layers: [{id, name, visible, locked}] (bottom first), shapeCount, connectorCount,
-//     firstShape: {text, fill, stroke, strokeWidth, fontSize, fontWeight, fontStyle} | null,
+//   editor.panels(): what the panels show: { pages: [{id, name}], currentPageId, canDeletePage,
+//     layers: [{id, name, visible, locked, canMoveUp, canMoveDown}] (bottom first), shapeCount,
+//     connectorCount, firstShape: {text, fill, stroke, strokeWidth, fontSize, fontWeight,
+//     fontStyle, bold, italic} | null,
 //     firstConnector: {label, kind, endArrow} | null } (first selected, in document order)
 //   editor.editingShape(): the shape edited in place, {id, x, y, w, h, text, fontSize,
 //     fontFamily, color, align}, or null
 //   editor.contextMenu(): [{ id, label, hint, enabled }] ("" id: a separator)
+//   editor.commandState(id): { enabled, active } of a command for the state as it is, or null
+//   core.commands(): the command table: [{ id, label, tooltip, owner: "core" | "page",
+//     accelerator, keys: [chord] }]
 //   core.contextMenuPosition(x, y, menuWidth, menuHeight, windowWidth, windowHeight): {x, y}
 //   editor.documentJson() / editor.saveJson(): the pretty JSON text as held / stamped for saving;
 //   editor.saveJsonBytes(): the latter as UTF-8 bytes, ready for the ZIP library.
@@ -51,7 +55,9 @@
 #include <unordered_set>
 
 #include "app/js_bytes.hpp"
+#include "editor/command_table.hpp"
 #include "editor/context_menu.hpp"
+#include "editor/panel_edits.hpp"
 #include "editor/editor.hpp"
 #include "model/constructors.hpp"
 #include "model/diagram_reader.hpp"
@@ -143,6 +149,7 @@ public:
         k.shift = e["shift"].as<bool>();
         k.alt = e["alt"].as<bool>();
         k.targetIsTextField = e["targetIsTextField"].as<bool>();
+        if (e["code"].isString()) k.code = textFromJs(e["code"]);
         return report(editor_.keyDown(k, repeat, hostPresent));
     }
     // Every text argument arrives as a JavaScript value and goes through textFromJs.
@@ -241,6 +248,7 @@ public:
         }
         o.set("pages", pages);
         o.set("currentPageId", page->id);
+        o.set("canDeletePage", canDeletePage(*s.document));
         val layers = val::array();
         for (std::size_t i = 0; i < page->layers.size(); ++i) {
             const Layer& l = *page->layers[i];
@@ -249,6 +257,8 @@ public:
             layer.set("name", l.name);
             layer.set("visible", l.visible);
             layer.set("locked", l.locked);
+            layer.set("canMoveUp", canMoveLayer(*page, i, +1));
+            layer.set("canMoveDown", canMoveLayer(*page, i, -1));
             layers.set(i, layer);
         }
         o.set("layers", layers);
@@ -275,6 +285,8 @@ public:
             f.set("fontSize", firstShape->style.fontSize);
             f.set("fontWeight", firstShape->style.fontWeight);
             f.set("fontStyle", firstShape->style.fontStyle);
+            f.set("bold", isBold(firstShape->style));
+            f.set("italic", isItalic(firstShape->style));
             o.set("firstShape", f);
         } else {
             o.set("firstShape", val::null());
@@ -333,7 +345,7 @@ public:
     val contextMenu() const {
         val out = val::array();
         std::size_t i = 0;
-        for (const ContextMenuEntry& e : contextMenuEntries(editor_.state().selection.size())) {
+        for (const ContextMenuEntry& e : contextMenuEntries(editor_.state())) {
             val entry = val::object();
             entry.set("id", std::string(e.id));
             entry.set("label", std::string(e.label));
@@ -343,6 +355,15 @@ public:
         }
         return out;
     }
+    // A command's enabled and active states for the state as it is; null for an unknown id.
+    val commandState(const val& id) const {
+        const CommandSpec* c = findCommand(textFromJs(id));
+        if (!c) return val::null();
+        val o = val::object();
+        o.set("enabled", commandEnabled(*c, editor_.state()));
+        o.set("active", commandActive(*c, editor_.state()));
+        return o;
+    }
     std::string documentJson() const { return tavrin::documentJson(*editor_.state().document); }
     std::string saveJson() const { return tavrin::documentJson(stampedForSave(*editor_.state().document)); }
     val saveJsonBytes() const { return bytesToJs(tavrin::documentJson(stampedForSave(*editor_.state().document))); }
@@ -350,6 +371,26 @@ public:
 private:
     Editor editor_;
 };
+
+// The command table as the page needs it: labels and tooltips for its controls, owners, and the
+// keys for showing them.
+val commandList() {
+    val out = val::array();
+    std::size_t i = 0;
+    for (const CommandSpec& c : commandTable()) {
+        val o = val::object();
+        o.set("id", std::string(c.id));
+        o.set("label", std::string(c.label));
+        o.set("tooltip", std::string(c.tooltip));
+        o.set("owner", std::string(c.owner == CommandOwner::Core ? "core" : "page"));
+        o.set("accelerator", std::string(c.accelerator));
+        val keys = val::array();
+        for (std::size_t k = 0; k < c.keys.size(); ++k) keys.set(k, std::string(c.keys[k].chord));
+        o.set("keys", keys);
+        out.set(i++, o);
+    }
+    return out;
+}
 
 val menuPosition(double x, double y, double w, double h, double windowW, double windowH) {
     const Point p = contextMenuPosition({x, y}, w, h, windowW, windowH);
@@ -396,8 +437,10 @@ EMSCRIPTEN_BINDINGS(tavrin_editor) {
         .function("fragments", &JsEditor::fragments)
         .function("aids", &JsEditor::aids)
         .function("contextMenu", &JsEditor::contextMenu)
+        .function("commandState", &JsEditor::commandState)
         .function("documentJson", &JsEditor::documentJson)
         .function("saveJson", &JsEditor::saveJson)
         .function("saveJsonBytes", &JsEditor::saveJsonBytes);
     emscripten::function("contextMenuPosition", &menuPosition);
+    emscripten::function("commands", &commandList);
 }

@@ -3,7 +3,7 @@
 // the core says what changed, and the store tells the canvas (which patches its elements) and
 // the panels (which re-render from the snapshots) only when something they show did.
 
-import type { ChangeReport, Core, CoreEditor, EditorSnapshot, KeyInput, PanelState, ToolName } from './core';
+import type { ChangeReport, CommandInfo, CommandState, Core, CoreEditor, EditorSnapshot, KeyInput, PanelState, ToolName } from './core';
 
 export type CanvasListener = (report: ChangeReport) => void;
 // A command the page runs itself: file, export, templates, appearance, tips, About.
@@ -41,6 +41,8 @@ export class EditorStore {
   private listeners = new Set<() => void>();
   private canvasListeners = new Set<CanvasListener>();
   private commands = new Map<string, PageCommand>();
+  // The core's command table, read once: labels and tooltips never change while the page runs.
+  private table: Map<string, CommandInfo>;
 
   constructor(core: Core, options: { hostPresent?: boolean; zoom?: number } = {}) {
     this.core = core;
@@ -48,6 +50,20 @@ export class EditorStore {
     this.editor = new core.Editor(options.zoom ?? readStoredZoom());
     this.snapshot = this.editor.state();
     this.panels = this.editor.panels();
+    this.table = new Map(core.commands().map((c) => [c.id, c]));
+  }
+
+  // --- the command table ---------------------------------------------------------------------
+
+  commandInfo(id: string): CommandInfo | undefined {
+    return this.table.get(id);
+  }
+  tooltip(id: string): string {
+    return this.table.get(id)?.tooltip ?? '';
+  }
+  // Enabled and active for the state as it is; an unknown id is neither.
+  commandState(id: string): CommandState {
+    return this.editor.commandState(id) ?? { enabled: false, active: false };
   }
 
   // --- subscriptions -----------------------------------------------------------------------
@@ -63,7 +79,10 @@ export class EditorStore {
     return () => this.canvasListeners.delete(listener);
   }
 
+  // Only the page's own rows of the core's table can be registered, so a misspelt id fails at
+  // start-up instead of leaving a menu item that silently does nothing.
   registerCommand(id: string, run: PageCommand): void {
+    if (this.table.get(id)?.owner !== 'page') throw new Error(`not a command the page runs: ${id}`);
     this.commands.set(id, run);
   }
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "editor/commit.hpp"
+#include "editor/panel_edits.hpp"
 #include "editor/view.hpp"
 #include "geometry/arrange.hpp"
 #include "model/constructors.hpp"
@@ -156,14 +157,14 @@ void distributeSelection(EditorState& s, std::string_view mode) {
 void toggleBold(EditorState& s) {
     std::vector<Shape> shapes = selectedShapes(s);
     if (shapes.empty()) return;
-    for (Shape& shape : shapes) shape.style.fontWeight = shape.style.fontWeight >= 700 ? 500 : 700;
+    for (Shape& shape : shapes) shape.style.fontWeight = isBold(shape.style) ? 500 : 700;
     commitShapes(s, shapes);
 }
 
 void toggleItalic(EditorState& s) {
     std::vector<Shape> shapes = selectedShapes(s);
     if (shapes.empty()) return;
-    for (Shape& shape : shapes) shape.style.fontStyle = shape.style.fontStyle == "italic" ? "normal" : "italic";
+    for (Shape& shape : shapes) shape.style.fontStyle = isItalic(shape.style) ? "normal" : "italic";
     commitShapes(s, shapes);
 }
 

@@ -56,9 +56,8 @@ void moveLayer(EditorState& s, const std::string& layerId, int step) {
     Page next = *page(s);
     for (std::size_t i = 0; i < next.layers.size(); ++i) {
         if (next.layers[i]->id != layerId) continue;
-        const long j = static_cast<long>(i) + step;
-        if (j < 0 || j >= static_cast<long>(next.layers.size())) return;
-        std::swap(next.layers[i], next.layers[static_cast<std::size_t>(j)]);
+        if (!canMoveLayer(next, i, step)) return;
+        std::swap(next.layers[i], next.layers[static_cast<std::size_t>(static_cast<long>(i) + step)]);
         commitPage(s, share(std::move(next)), true);
         return;
     }
@@ -117,13 +116,13 @@ void setShapesFontSize(EditorState& s, std::string_view fieldText) {
 void panelBold(EditorState& s) {
     const Shape* first = firstSelectedShape(s);
     if (!first) return;
-    const double weight = first->style.fontWeight >= 700 ? 500 : 700;
+    const double weight = isBold(first->style) ? 500 : 700;
     editSelected<Shape>(s, [&](Shape& x) { x.style.fontWeight = weight; });
 }
 void panelItalic(EditorState& s) {
     const Shape* first = firstSelectedShape(s);
     if (!first) return;
-    const std::string style = first->style.fontStyle == "italic" ? "normal" : "italic";
+    const std::string style = isItalic(first->style) ? "normal" : "italic";
     editSelected<Shape>(s, [&](Shape& x) { x.style.fontStyle = style; });
 }
 
@@ -170,7 +169,7 @@ void renamePage(EditorState& s, const std::string& pageId, std::string_view type
 }
 
 void deleteCurrentPage(EditorState& s) {
-    if (s.document->pages.size() < 2) return;
+    if (!canDeletePage(*s.document)) return;
     const std::string doomed = page(s)->id;
     Document next = *s.document;
     std::erase_if(next.pages, [&](const PagePtr& p) { return p->id == doomed; });
@@ -178,5 +177,15 @@ void deleteCurrentPage(EditorState& s) {
     commitDocument(s, share(std::move(next)), true);
     s.selection.clear();
 }
+
+bool isBold(const ShapeStyle& style) { return style.fontWeight >= 700; }
+bool isItalic(const ShapeStyle& style) { return style.fontStyle == "italic"; }
+
+bool canMoveLayer(const Page& page, std::size_t index, int step) {
+    const long to = static_cast<long>(index) + step;
+    return index < page.layers.size() && to >= 0 && to < static_cast<long>(page.layers.size());
+}
+
+bool canDeletePage(const Document& doc) { return doc.pages.size() > 1; }
 
 }  // namespace tavrin

@@ -43,6 +43,13 @@ void renamePage(EditorState& s, const std::string& pageId, std::string_view type
 // Deletes the current page (never the last one); the first remaining page becomes current.
 void deleteCurrentPage(EditorState& s);
 
+// What the panels mark or allow, by the same rules the edits above and the commands follow.
+bool isBold(const ShapeStyle& style);    // a weight of 700 or more
+bool isItalic(const ShapeStyle& style);  // the style "italic"
+// Whether the layer at index has a neighbour `step` places further in the list (+1: up).
+bool canMoveLayer(const Page& page, std::size_t index, int step);
+bool canDeletePage(const Document& doc);  // never the last page
+
 // The value a number field yields: JavaScript's Number() of the text, or nothing when that is
 // not a finite number ("" counts as nothing here).
 std::optional<double> fieldNumber(std::string_view text);

@@ -72,8 +72,7 @@ function Swatches({ name, colours, current, onPick }: { name: string; colours: s
 }
 
 function ShapeSection({ store, shape }: { store: EditorStore; shape: NonNullable<PanelState['firstShape']> }) {
-  const bold = shape.fontWeight >= 700;
-  const italic = shape.fontStyle === 'italic';
+  const { bold, italic } = shape;
   return (
     <div className="format-section">
       <Field label="Text">
@@ -171,8 +170,7 @@ function ConnectorSection({ store, connector }: { store: EditorStore; connector:
 
 function LayerList({ store, layers }: { store: EditorStore; layers: PanelState['layers'] }) {
   // The core lists layers bottom first; the list shows the topmost first.
-  const top = layers.length - 1;
-  const rows = layers.map((layer, index) => ({ layer, index })).reverse();
+  const rows = [...layers].reverse();
   return (
     <section className="sidebar-section layer-list" aria-labelledby="layers-heading">
       <div className="layer-header">
@@ -180,7 +178,7 @@ function LayerList({ store, layers }: { store: EditorStore; layers: PanelState['
         <button type="button" className="ctl-btn ctl-btn-small" onClick={() => store.layerAction('add')}>Add</button>
       </div>
       <ul className="layer-rows">
-        {rows.map(({ layer, index }) => (
+        {rows.map((layer) => (
           <li key={layer.id} className="layer-row">
             <button
               type="button"
@@ -212,7 +210,7 @@ function LayerList({ store, layers }: { store: EditorStore; layers: PanelState['
               type="button"
               className="ctl-btn ctl-btn-small"
               title="Bring layer up"
-              disabled={index === top}
+              disabled={!layer.canMoveUp}
               onClick={() => store.layerAction('up', layer.id)}
             >
               ↑
@@ -221,7 +219,7 @@ function LayerList({ store, layers }: { store: EditorStore; layers: PanelState['
               type="button"
               className="ctl-btn ctl-btn-small"
               title="Send layer down"
-              disabled={index === 0}
+              disabled={!layer.canMoveDown}
               onClick={() => store.layerAction('down', layer.id)}
             >
               ↓

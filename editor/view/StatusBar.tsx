@@ -46,10 +46,10 @@ export function StatusBar({ store }: { store: EditorStore }) {
             );
           })}
         </div>
-        <button type="button" className="ctl-btn ctl-btn-small" title="Add page" onClick={() => store.command('insert-page')}>
+        <button type="button" className="ctl-btn ctl-btn-small" title={store.tooltip('insert-page')} onClick={() => store.command('insert-page')}>
           + Page
         </button>
-        {pages.length > 1 && (
+        {store.panels.canDeletePage && (
           <button type="button" className="ctl-btn ctl-btn-small" title="Delete this page" onClick={() => store.deletePage()}>
             Delete page
           </button>
@@ -57,12 +57,12 @@ export function StatusBar({ store }: { store: EditorStore }) {
       </div>
 
       <div className="zoom-control" role="group" aria-label="Zoom">
-        <button type="button" className="ctl-btn ctl-btn-small" title="Zoom out" onClick={() => store.command('view-zoom-out')}>−</button>
-        <button type="button" className="ctl-btn ctl-btn-small zoom-level" title="Actual size" onClick={() => store.command('view-zoom-0')}>
+        <button type="button" className="ctl-btn ctl-btn-small" title={store.tooltip('view-zoom-out')} onClick={() => store.command('view-zoom-out')}>−</button>
+        <button type="button" className="ctl-btn ctl-btn-small zoom-level" title={store.tooltip('view-zoom-0')} onClick={() => store.command('view-zoom-0')}>
           {Math.round(zoom * 100)}%
         </button>
-        <button type="button" className="ctl-btn ctl-btn-small" title="Zoom in" onClick={() => store.command('view-zoom-in')}>+</button>
-        <button type="button" className="ctl-btn ctl-btn-small" title="Zoom to fit" onClick={() => store.command('view-zoom-fit')}>Fit</button>
+        <button type="button" className="ctl-btn ctl-btn-small" title={store.tooltip('view-zoom-in')} onClick={() => store.command('view-zoom-in')}>+</button>
+        <button type="button" className="ctl-btn ctl-btn-small" title={store.tooltip('view-zoom-fit')} onClick={() => store.command('view-zoom-fit')}>Fit</button>
       </div>
 
       <div className="status-line" role="status" title={store.status}>{store.status}</div>

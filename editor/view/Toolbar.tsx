@@ -1,5 +1,6 @@
 // The drawing tools above the canvas: tools, shapes, connector kinds, align and auto-layout.
-// Every button asks the core; the active marks are read back from its state.
+// Every button but the shapes is a command of the core's table, which gives its tooltip and its
+// enabled and active states; the toolbar only lays the buttons out and keeps their short labels.
 
 import { Fragment, useSyncExternalStore } from 'react';
 import type { ToolName } from '../../app/core';
@@ -10,67 +11,55 @@ import './toolbar.css';
 
 interface ToolButton {
   label: string;
-  tooltip: string;
+  tooltip: (store: EditorStore) => string;
   run: (store: EditorStore) => void;
+  // Whether the button shows a state at all, and the state now.
   active?: (store: EditorStore) => boolean;
-  enabled?: (store: EditorStore) => boolean;
+  enabled: (store: EditorStore) => boolean;
 }
 
-// A tool other than the shape tool also drops the picked stencil; the core has no call for that
-// yet, so only the tool changes here.
-const tool = (name: ToolName, label: string, tooltip: string): ToolButton => ({
+const command = (id: string, label: string, showsState = false): ToolButton => ({
   label,
-  tooltip,
-  run: (s) => s.setTool(name),
-  active: (s) => s.snapshot.tool === name,
+  tooltip: (s) => s.tooltip(id),
+  run: (s) => s.command(id),
+  active: showsState ? (s) => s.commandState(id).active : undefined,
+  enabled: (s) => s.commandState(id).enabled,
 });
 
+// A tool chosen here also drops a picked stencil, which the tool keys leave alone: the toolbar's
+// own call, with the command's tooltip and active state.
+const tool = (name: ToolName, label: string): ToolButton => ({
+  ...command(`tool-${name}`, label, true),
+  run: (s) => s.setTool(name),
+});
+
+// The shapes are not commands: any kind of the picker, including those the menu has no item for.
 const shape = (kind: string, name: string): ToolButton => ({
   label: firstWord(name),
-  tooltip: name,
+  tooltip: () => name,
   run: (s) => {
     s.setShapeKind(kind);
     s.setTool('shape');
   },
   active: (s) => s.snapshot.tool === 'shape' && s.snapshot.shapeKind === kind,
-});
-
-const connectorKind = (kind: string, label: string): ToolButton => ({
-  label,
-  tooltip: `${label} connector`,
-  run: (s) => s.command(`format-connector-${kind}`),
-  active: (s) => s.snapshot.connectorKind === kind,
-});
-
-const twoShapes = (s: EditorStore) => s.panels.shapeCount >= 2;
-const align = (mode: string, label: string): ToolButton => ({
-  label,
-  tooltip: `Align ${mode}`,
-  run: (s) => s.command(`arrange-align-${mode}`),
-  enabled: twoShapes,
-});
-
-const layout = (id: string, label: string, tooltip: string): ToolButton => ({
-  label,
-  tooltip,
-  run: (s) => s.command(`arrange-layout-${id}`),
+  enabled: () => true,
 });
 
 // Groups are separated by dividers.
 export const TOOLBAR: readonly (readonly ToolButton[])[] = [
-  [tool('select', 'Select', 'Select (V)'), tool('pan', 'Hand', 'Pan (H or space)')],
-  [...SHAPE_PICKER.map((e) => shape(e.kind, e.label)), tool('text', 'Text', 'Text (T)')],
+  [tool('select', 'Select'), tool('pan', 'Hand')],
+  [...SHAPE_PICKER.map((e) => shape(e.kind, e.label)), tool('text', 'Text')],
   [
-    tool('connector', 'Connector', 'Connector (L)'),
-    connectorKind('straight', 'Straight'),
-    connectorKind('elbow', 'Elbow'),
-    connectorKind('curve', 'Curve'),
+    tool('connector', 'Connector'),
+    command('format-connector-straight', 'Straight', true),
+    command('format-connector-elbow', 'Elbow', true),
+    command('format-connector-curve', 'Curve', true),
   ],
-  [align('left', 'Left'), align('center', 'Center'), align('top', 'Top')],
+  [command('arrange-align-left', 'Left'), command('arrange-align-center', 'Center'), command('arrange-align-top', 'Top')],
   [
-    layout('tb', 'Layout ↓', 'Auto-layout top to bottom'),
-    layout('lr', 'Layout →', 'Auto-layout left to right'),
-    layout('mind', 'Mind map', 'Auto-layout mind map'),
+    command('arrange-layout-tb', 'Layout ↓'),
+    command('arrange-layout-lr', 'Layout →'),
+    command('arrange-layout-mind', 'Mind map'),
   ],
 ];
 
@@ -90,9 +79,9 @@ export function Toolbar({ store }: { store: EditorStore }) {
                   key={b.label}
                   type="button"
                   className={active ? 'ctl-btn is-active' : 'ctl-btn'}
-                  title={b.tooltip}
+                  title={b.tooltip(store)}
                   aria-pressed={b.active ? active : undefined}
-                  disabled={b.enabled ? !b.enabled(store) : false}
+                  disabled={!b.enabled(store)}
                   onClick={() => b.run(store)}
                 >
                   {b.label}

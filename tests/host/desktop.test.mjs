@@ -85,6 +85,32 @@ describe('the desktop program', { skip: skipReason() }, () => {
     assert.equal((await again.ended()).code, 0);
   });
 
+  // The format panel's Text field, at the top of the sidebar of a 1280-wide window.
+  const TEXT_FIELD = [1160, 200];
+
+  test('keys typed into a panel field stay there: Ctrl+D, Ctrl+B, Ctrl+Shift+] and Backspace leave the diagram alone, Ctrl+S saves, the menu acts', async () => {
+    const { file, program } = start(['plan.tavrin']);
+    await program.waitForTitle(TITLE('plan.tavrin'));
+    await program.keys('ctrl+a');
+    await program.click(...TEXT_FIELD);
+    // Each would change the selected shape (or delete it) had it reached the diagram.
+    await program.keys('End', 'BackSpace', 'ctrl+d', 'ctrl+b', 'ctrl+shift+bracketright', 'ctrl+g', 'ctrl+s');
+    const saved = await waitFor(async () => {
+      const shapes = shapesOf(await readDocument(file));
+      return shapes[0]?.text === 'Star' && shapes;
+    }, 'the file saved from the field, with the text typed there');
+    assert.equal(saved.length, 1, 'nothing duplicated or deleted');
+    assert.equal(saved[0].style.fontWeight, 500, 'not made bold');
+    assert.equal(saved[0].groupId, undefined);
+
+    // A click on the menu acts even while the field has the focus: Insert > Page, its last item.
+    await program.chooseLastMenuItem(154, 10);
+    await program.keys('ctrl+s');
+    await waitFor(async () => (await readDocument(file)).pages.length === 2, 'the page the menu added, saved');
+    await closeWindow(program);
+    assert.equal((await program.ended()).code, 0);
+  });
+
   test('closing with unsaved changes asks first, and "Don\'t Save" ends the program with code 0', async () => {
     const { file, program } = start(['plan.tavrin']);
     await program.waitForTitle(TITLE('plan.tavrin'));

@@ -1,4 +1,5 @@
 #include "cli/commands.hpp"
+#include "model/records.hpp"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -186,7 +187,7 @@ TEST_P(CliCommands, AnswersEachCommandWithItsOutputAndExitStatus) {
 }
 
 TEST_P(CliCommands, SavedFileReadsBackAsItsInputWithThisAppVersion) {
-    const std::string expected = withAppVersion(golden_, "0.0.9", "0.1.4");
+    const std::string expected = withAppVersion(golden_, "0.0.9", std::string(APP_VERSION));
     for (const char* input : {"hand-written.json", "foreign-layout.tavrin"}) {
         SCOPED_TRACE(input);
         const std::string out = path(std::string(input) + ".saved.tavrin");
@@ -248,7 +249,7 @@ TEST_P(CliCommands, OverwritingAFileKeepsItsPermissionBits) {
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(fs::status(out).permissions() & fs::perms::mask, mode);
         EXPECT_EQ(slurp(out).substr(0, 4), std::string("PK\3\4", 4));
-        EXPECT_EQ(cli({"normalize", out}).out, withAppVersion(golden_, "0.0.9", "0.1.4"));
+        EXPECT_EQ(cli({"normalize", out}).out, withAppVersion(golden_, "0.0.9", std::string(APP_VERSION)));
     }
 }
 

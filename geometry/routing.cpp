@@ -22,15 +22,6 @@ Point midpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
 }  // namespace
 
-std::string_view sideName(Side s) {
-    switch (s) {
-        case Side::N: return "n";
-        case Side::E: return "e";
-        case Side::S: return "s";
-        default: return "w";
-    }
-}
-
 Point portPoint(const Shape& s, Side side) {
     switch (side) {
         case Side::N: return {s.x + s.w / 2, s.y};

@@ -13,7 +13,6 @@
 namespace tavrin {
 
 enum class Side { N, E, S, W };
-std::string_view sideName(Side s);
 
 inline constexpr double kElbowStub = 24;
 inline constexpr double kCurveBulge = 36;

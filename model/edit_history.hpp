@@ -33,8 +33,6 @@ public:
 
     std::size_t undoCount() const noexcept { return past_.size(); }
     std::size_t redoCount() const noexcept { return future_.size(); }
-    const std::deque<DocumentPtr>& past() const noexcept { return past_; }
-    const std::vector<DocumentPtr>& future() const noexcept { return future_; }
 
 private:
     std::deque<DocumentPtr> past_;     // oldest first

@@ -152,7 +152,7 @@ TEST(JsonWriter, StringEscapesAsJsonStringify) {
 TEST(JsonWriter, SaveStampLeavesTheDocumentAlone) {
     const DocumentPtr doc = smallDocument();
     const Document stamped = stampedForSave(*doc);
-    EXPECT_EQ(stamped.appVersion, "0.1.4");
+    EXPECT_EQ(stamped.appVersion, APP_VERSION);
     EXPECT_EQ(doc->appVersion, "0.0.9");
     EXPECT_EQ(stamped.pages[0], doc->pages[0]);
 }

@@ -98,7 +98,7 @@ TEST(CreateRecords, DefaultsOfConnectorLayerPageDocument) {
     const Document d = createDocument();
     EXPECT_EQ(d.format, "tavrin");
     EXPECT_EQ(d.version, 1);
-    EXPECT_EQ(d.appVersion, "0.1.4");
+    EXPECT_EQ(d.appVersion, APP_VERSION);
     ASSERT_EQ(d.pages.size(), 1u);
     const Page& p = *d.pages[0];
     EXPECT_EQ(d.currentPageId, p.id);

@@ -13,11 +13,14 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { unzipSync, zipSync, strToU8, strFromU8 } from 'fflate';
+import { failUnderCI } from './ci.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const wasmDir = process.env.TAVRIN_WASM_DIR || path.join(repo, 'build', 'wasm');
 const cliPath = process.env.TAVRIN_CLI || path.join(repo, 'build', 'bin', 'tavrin-cli');
-const noCli = fs.existsSync(cliPath) ? false : `no native program at ${cliPath} (make native)`;
+const noCli = failUnderCI(fs.existsSync(cliPath) ? false : `no native program at ${cliPath} (make native)`);
+// The release number's one home.
+const VERSION = JSON.parse(fs.readFileSync(path.join(repo, 'package.json'), 'utf8')).version;
 
 const loaderPath = path.join(wasmDir, 'tavrin-core.js');
 assert.ok(fs.existsSync(loaderPath), `no WebAssembly core at ${loaderPath} (make wasm)`);
@@ -32,7 +35,7 @@ const fixturePath = (name) => path.join(repo, 'tests', 'fixtures', name);
 const fixtureBytes = (name) => new Uint8Array(fs.readFileSync(fixturePath(name)));
 const fixtureText = (name) => fs.readFileSync(fixturePath(name), 'utf8');
 const golden = fixtureText('hand-written.normalized.json');
-const goldenSaved = golden.replace('\n  "appVersion": "0.0.9",', '\n  "appVersion": "0.1.4",');
+const goldenSaved = golden.replace('\n  "appVersion": "0.0.9",', `\n  "appVersion": "${VERSION}",`);
 
 const concat = (...parts) => {
   const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
@@ -81,7 +84,7 @@ test('a JSON text reads to the normalised document, and its text reads back unch
 });
 
 test('saveJson stamps this release while the document keeps what it read', () => {
-  assert.equal(core.appVersion(), '0.1.4');
+  assert.equal(core.appVersion(), VERSION);
   const pkg = JSON.parse(fs.readFileSync(path.join(repo, 'package.json'), 'utf8'));
   assert.equal(core.appVersion(), pkg.version, 'the core and the page disagree on the release');
   // The page's ZIP step refuses with the reader's own bound and sentences.

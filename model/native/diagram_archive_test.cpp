@@ -339,7 +339,7 @@ TEST(DiagramArchiveWrite, DocumentJsonIsStampedAndTheDocumentIsLeftAlone) {
     ASSERT_TRUE(saved.ok()) << saved.message();
     const std::optional<std::string> text = entryContent(saved.value(), "document.json");
     ASSERT_TRUE(text);
-    EXPECT_NE(text->find("\n  \"appVersion\": \"0.1.4\",\n"), std::string::npos) << *text;
+    EXPECT_NE(text->find("\n  \"appVersion\": \"" + std::string(APP_VERSION) + "\",\n"), std::string::npos) << *text;
     EXPECT_EQ(text->find("0.0.9"), std::string::npos);
     EXPECT_NE(text->substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(text->back(), '\n');
@@ -404,7 +404,7 @@ TEST(DiagramArchiveRead, SaveThenReadGivesTheSameDocumentWithThisAppVersion) {
         ASSERT_TRUE(saved.ok()) << saved.message();
         const Result<DocumentPtr> back = readDiagram(saved.value());
         ASSERT_TRUE(back.ok()) << back.message();
-        EXPECT_EQ(back.value()->appVersion, "0.1.4");
+        EXPECT_EQ(back.value()->appVersion, APP_VERSION);
         EXPECT_TRUE(sameContent(*back.value(), stampedForSave(doc)))
             << documentJson(*back.value()) << "\n---\n" << documentJson(doc);
     }

@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import { after, before } from 'node:test';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { failUnderCI } from '../ci.mjs';
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const pageRoot = process.env.TAVRIN_PAGE_DIR || path.join(repo, 'build', 'page');
@@ -33,7 +34,7 @@ function missingPagePart() {
   return false;
 }
 
-export { failUnderCI } from '../ci.mjs';
+export { failUnderCI };
 
 export async function launchChromium() {
   const { chromium } = await import('playwright-core');

@@ -18,15 +18,26 @@ const NOT_TYPED_INTO = new Set(['button', 'checkbox', 'radio', 'range', 'color',
 // Keys typed into these never run a shortcut.
 export function isTextField(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
-  return target.isContentEditable || target instanceof HTMLTextAreaElement ||
-    (target instanceof HTMLInputElement && !NOT_TYPED_INTO.has(target.type));
+  return (
+    target.isContentEditable ||
+    target instanceof HTMLTextAreaElement ||
+    (target instanceof HTMLInputElement && !NOT_TYPED_INTO.has(target.type))
+  );
 }
 
 export function App({ store }: { store: EditorStore }) {
   useEffect(() => {
     const down = (e: KeyboardEvent) => {
       const r = store.keyDown(
-        { key: e.key, code: e.code, ctrl: e.ctrlKey, meta: e.metaKey, shift: e.shiftKey, alt: e.altKey, targetIsTextField: isTextField(e.target) },
+        {
+          key: e.key,
+          code: e.code,
+          ctrl: e.ctrlKey,
+          meta: e.metaKey,
+          shift: e.shiftKey,
+          alt: e.altKey,
+          targetIsTextField: isTextField(e.target),
+        },
         e.repeat,
       );
       if (r.suppressDefault) e.preventDefault();

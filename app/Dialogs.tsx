@@ -99,7 +99,8 @@ export function dialogHost(store: EditorStore): DialogHost {
   return host;
 }
 
-const FOCUSABLE = 'button:not(:disabled), input:not(:disabled), select:not(:disabled), textarea:not(:disabled), a[href], [tabindex]:not([tabindex="-1"])';
+const FOCUSABLE =
+  'button:not(:disabled), input:not(:disabled), select:not(:disabled), textarea:not(:disabled), a[href], [tabindex]:not([tabindex="-1"])';
 
 function focusables(box: HTMLElement): HTMLElement[] {
   return Array.from(box.querySelectorAll<HTMLElement>(FOCUSABLE));
@@ -204,8 +205,14 @@ function Modal({ content, inHost }: { content: DialogContent; inHost: boolean })
         aria-describedby={content.text !== undefined ? textId : undefined}
         tabIndex={-1}
       >
-        <h2 id={titleId} className="dialog-title">{content.title}</h2>
-        {content.text !== undefined && <p id={textId} className="dialog-text">{content.text}</p>}
+        <h2 id={titleId} className="dialog-title">
+          {content.title}
+        </h2>
+        {content.text !== undefined && (
+          <p id={textId} className="dialog-text">
+            {content.text}
+          </p>
+        )}
         {content.body}
       </div>
     </div>,

@@ -128,7 +128,12 @@ export interface CoreEditor {
   showPage(pageId: string): ChangeReport;
   newDocument(): ChangeReport;
   openJson(text: string, fileName: string, filePath: string | null): { ok: boolean; message?: string; report?: ChangeReport };
-  openBytes(bytes: Uint8Array, fromArchive: boolean, fileName: string, filePath: string | null): {
+  openBytes(
+    bytes: Uint8Array,
+    fromArchive: boolean,
+    fileName: string,
+    filePath: string | null,
+  ): {
     ok: boolean;
     message?: string;
     report?: ChangeReport;

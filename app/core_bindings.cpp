@@ -29,8 +29,8 @@
 #include "model/diagram_reader.hpp"
 #include "model/json_writer.hpp"
 #include "model/number_text.hpp"
-#include "model/read_limits.hpp"
 #include "model/queries.hpp"
+#include "model/read_limits.hpp"
 
 namespace {
 

@@ -57,8 +57,8 @@
 #include "app/js_bytes.hpp"
 #include "editor/command_table.hpp"
 #include "editor/context_menu.hpp"
-#include "editor/panel_edits.hpp"
 #include "editor/editor.hpp"
+#include "editor/panel_edits.hpp"
 #include "model/constructors.hpp"
 #include "model/diagram_reader.hpp"
 #include "model/json_writer.hpp"
@@ -134,7 +134,9 @@ class JsEditor {
 public:
     explicit JsEditor(double zoom) : editor_(zoom) {}
 
-    val pointerDown(double x, double y, int button, bool shift) { return report(editor_.pointerDown({x, y}, button, shift)); }
+    val pointerDown(double x, double y, int button, bool shift) {
+        return report(editor_.pointerDown({x, y}, button, shift));
+    }
     val pointerMove(double x, double y) { return report(editor_.pointerMove({x, y})); }
     val pointerUp(double x, double y, bool shift) { return report(editor_.pointerUp({x, y}, shift)); }
     val doubleClick(double x, double y) { return report(editor_.doubleClick({x, y})); }
@@ -199,7 +201,8 @@ public:
             out.set("message", read.message());
             return out;
         }
-        out.set("report", report(editor_.startDocument(std::move(read).value(), textFromJs(fileName), optionalTextFromJs(filePath))));
+        out.set("report", report(editor_.startDocument(std::move(read).value(), textFromJs(fileName),
+                                                       optionalTextFromJs(filePath))));
         return out;
     }
     val markSaved(const val& fileName, const val& filePath, const val& writtenRevision) {

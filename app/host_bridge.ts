@@ -66,7 +66,10 @@ function deliver(name: string, payloadJson: string): void {
       listener.handler(payload);
     } catch (e) {
       if (typeof reportError === 'function') reportError(e);
-      else setTimeout(() => { throw e; });
+      else
+        setTimeout(() => {
+          throw e;
+        });
     }
   }
 }

@@ -21,7 +21,7 @@ async function start() {
   else installBrowserFileCommands(store);
   followSystemTheme({ hostPresent: inHost });
   createRoot(document.getElementById('root')!).render(<App store={store} />);
-  (window as unknown as { tavrin: EditorStore }).tavrin = store;  // for tests and the console
+  (window as unknown as { tavrin: EditorStore }).tavrin = store; // for tests and the console
 }
 
 start().catch((e) => {

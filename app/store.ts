@@ -116,8 +116,7 @@ export class EditorStore {
     for (const l of this.canvasListeners) l(report);
     // The canvas patches itself from the report; the React controls re-render only when
     // something they show may have changed.
-    const shown = panelsMayChange || report.view || report.tool || report.dirty || report.file || report.history ||
-      report.orderChanged;
+    const shown = panelsMayChange || report.view || report.tool || report.dirty || report.file || report.history || report.orderChanged;
     if (shown) this.notify();
     if (report.pageAction) this.runPageCommand(report.pageAction);
     return report;

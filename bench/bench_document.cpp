@@ -35,7 +35,6 @@ private:
 
 constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
-
 // Ids shaped like newId's (prefix, counter, six random characters), but reproducible.
 class IdMaker {
 public:
@@ -89,11 +88,11 @@ Shape makeShape(Random& random, IdMaker& ids, std::size_t i, std::size_t columns
     const double cellX = 40 + static_cast<double>(i % columns) * 220;
     const double cellY = 40 + static_cast<double>(i / columns) * 150;
     double x = cellX, y = cellY;
-    if (random.oneIn(5)) x += 0.5;                  // a nudge by half a unit
-    if (random.oneIn(9)) x = cellX + 100.0 / 3;     // left by an even distribution
+    if (random.oneIn(5)) x += 0.5;               // a nudge by half a unit
+    if (random.oneIn(9)) x = cellX + 100.0 / 3;  // left by an even distribution
     if (random.oneIn(11)) y = cellY + 7.25;
-    Shape s = createShape(kind, x, y, widths[random.below(widths.size())],
-                          heights[random.below(heights.size())], shapeText(random, i));
+    Shape s = createShape(kind, x, y, widths[random.below(widths.size())], heights[random.below(heights.size())],
+                          shapeText(random, i));
     s.id = ids("s");
     if (random.oneIn(25)) s.rotation = 15;
     else if (random.oneIn(50)) s.rotation = -30;
@@ -183,8 +182,6 @@ DocumentPtr benchDocument(std::size_t shapes) {
     return share(std::move(doc));
 }
 
-std::string benchDocumentText(std::size_t shapes) {
-    return documentJson(*benchDocument(shapes));
-}
+std::string benchDocumentText(std::size_t shapes) { return documentJson(*benchDocument(shapes)); }
 
 }  // namespace tavrin::bench

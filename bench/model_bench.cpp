@@ -184,10 +184,18 @@ constexpr int kRepetitions = 5;
 void sizes(benchmark::internal::Benchmark* b) { b->Arg(1000)->Arg(10000); }
 
 BENCHMARK(Read)->Apply(sizes)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->DisplayAggregatesOnly(true);
-BENCHMARK(WriteJson)->Apply(sizes)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->DisplayAggregatesOnly(true);
+BENCHMARK(WriteJson)
+    ->Apply(sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK(Save)->Apply(sizes)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->DisplayAggregatesOnly(true);
 BENCHMARK(Move)->Apply(sizes)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->DisplayAggregatesOnly(true);
-BENCHMARK(MoveAndRecord)->Apply(sizes)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->DisplayAggregatesOnly(true);
+BENCHMARK(MoveAndRecord)
+    ->Apply(sizes)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRepetitions)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK(History80Steps)->Apply(sizes)->Iterations(1);
 
 }  // namespace

@@ -1,20 +1,20 @@
 #include "cli/commands.hpp"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string_view>
-#include <sys/stat.h>
 
 #include "geometry/page_svg.hpp"
 #include "host/native/file_io.hpp"
 #include "model/json_writer.hpp"
+#include "model/native/diagram_archive.hpp"
 #include "model/queries.hpp"
 #include "model/read_limits.hpp"
-#include "model/native/diagram_archive.hpp"
 
 namespace tavrin::cli {
 namespace {

@@ -157,15 +157,30 @@ TEST_P(CliCommands, AnswersEachCommandWithItsOutputAndExitStatus) {
         {"cut-off JSON", {"normalize", fixturePath("truncated.json")}, 1, "", notADiagram, {}, {}},
         {"another format", {"normalize", fixturePath("other-format.json")}, 1, "", notADiagram, {}, {}},
         {"byte order mark in archive", {"normalize", fixturePath("bom-in-archive.tavrin")}, 1, "", notADiagram, {}, {}},
-        {"PK and no archive", {"normalize", fixturePath("pk-garbage.tavrin")}, 1, "",
-         libzipMessage(ZIP_ER_NOZIP) + "\n", {}, {}},
+        {"PK and no archive",
+         {"normalize", fixturePath("pk-garbage.tavrin")},
+         1,
+         "",
+         libzipMessage(ZIP_ER_NOZIP) + "\n",
+         {},
+         {}},
         // The command cannot run.
-        {"missing file", {"normalize", path("absent.tavrin")}, 2, "", std::nullopt, {},
+        {"missing file",
+         {"normalize", path("absent.tavrin")},
+         2,
+         "",
+         std::nullopt,
+         {},
          {path("absent.tavrin"), "No such file or directory"}},
         {"a folder", {"normalize", path("folder")}, 2, "", std::nullopt, {}, {path("folder"), "folder"}},
         {"normalize without FILE", {"normalize"}, 2, "", std::nullopt, {}, {"normalize"}},
-        {"normalize with two files", {"normalize", fixturePath("hand-written.json"), path("x")}, 2, "",
-         std::nullopt, {}, {"normalize"}},
+        {"normalize with two files",
+         {"normalize", fixturePath("hand-written.json"), path("x")},
+         2,
+         "",
+         std::nullopt,
+         {},
+         {"normalize"}},
         {"save without OUT", {"save", fixturePath("hand-written.json")}, 2, "", std::nullopt, {}, {"save"}},
         {"unknown command", {"frobnicate", "x"}, 2, "", std::nullopt, {}, {"frobnicate"}},
         {"no command", {}, 2, "", std::nullopt, {}, {"normalize", "save"}},
@@ -332,8 +347,7 @@ TEST(CliOutput, AFailedWriteOfTheOutputIsExitTwo) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, CliCommands,
-                         testing::Values(Runner{"InProcess", &inProcess}, Runner{"Binary", &binary}),
+INSTANTIATE_TEST_SUITE_P(Cli, CliCommands, testing::Values(Runner{"InProcess", &inProcess}, Runner{"Binary", &binary}),
                          [](const testing::TestParamInfo<Runner>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -25,7 +25,8 @@ Outcome runCli(std::vector<std::string> args) {
 
 // Tests run as parallel processes: each writes files under its own name.
 std::string tempPath(const std::string& name) {
-    return ::testing::TempDir() + "tavrin-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name;
+    return ::testing::TempDir() + "tavrin-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+           name;
 }
 
 std::string writeTemp(const std::string& name, const std::string& text) {

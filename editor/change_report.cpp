@@ -74,7 +74,8 @@ void diffPages(const Page& before, const Page& after, ChangeReport& report, Page
     index.ensure(after);
     std::vector<std::string> connectors;
     for (const std::string& id : changed)
-        if (const std::vector<std::string>* ids = index.connectorsOf(id)) connectors.insert(connectors.end(), ids->begin(), ids->end());
+        if (const std::vector<std::string>* ids = index.connectorsOf(id))
+            connectors.insert(connectors.end(), ids->begin(), ids->end());
     changed.insert(connectors.begin(), connectors.end());
     report.orderChanged = report.orderChanged || orderChanged;
     report.objects.insert(report.objects.end(), changed.begin(), changed.end());

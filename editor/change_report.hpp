@@ -15,9 +15,9 @@ struct ChangeReport {
     std::string pageAction;
     bool suppressDefault = false;  // the page must call preventDefault() on the event
 
-    bool document = false;      // the document value changed
-    bool pageChanged = false;   // another page is current, or the page's layers changed: redraw all
-    bool orderChanged = false;  // objects were added, removed or restacked: rebuild the object list
+    bool document = false;             // the document value changed
+    bool pageChanged = false;          // another page is current, or the page's layers changed: redraw all
+    bool orderChanged = false;         // objects were added, removed or restacked: rebuild the object list
     std::vector<std::string> objects;  // ids whose canvas fragment changed (or that are gone)
     bool selection = false;
     bool view = false;     // zoom or pan

@@ -128,8 +128,8 @@ TEST(ChangeReport, AttachedConnectorsStayRightAcrossEditsUndoPagesAndNewDocument
     e.startDocument(board(), "board.tavrin", std::nullopt);
     EXPECT_EQ(dragReport(e, "a"), (Ids{"a", "c_ab"}));
     EXPECT_EQ(dragReport(e, "b"), (Ids{"b", "c_ab", "c_bk"}));
-    e.startDocument(documentOf({pageWith({layerOf(objects({box("a", 100, 100), box("b", 400, 100)},
-                                                         {connectorWithId("c_x", "b", "a")}))})}),
+    e.startDocument(documentOf({pageWith({layerOf(
+                        objects({box("a", 100, 100), box("b", 400, 100)}, {connectorWithId("c_x", "b", "a")}))})}),
                     "other.tavrin", std::nullopt);
     EXPECT_EQ(dragReport(e, "a"), (Ids{"a", "c_x"}));
 }

@@ -85,7 +85,9 @@ constexpr char kLeft[] = "left", kCenter[] = "center", kRight[] = "right", kTop[
                kBottom[] = "bottom", kHorizontal[] = "horizontal", kVertical[] = "vertical", kStraight[] = "straight",
                kElbow[] = "elbow", kCurve[] = "curve";
 
-// One row per command. The page's rows carry nothing for the core to run.
+// One row per command. The page's rows carry nothing for the core to run. Kept as a table, a row
+// or two per command, rather than one line per field.
+// clang-format off
 const CommandSpec kCommands[] = {
     // Files, templates, export and print: the page's, and their keys act while typing.
     {.id = "file-new", .label = "New", .owner = Page, .accelerator = "CmdOrCtrl+N", .keys = kNewKeys,
@@ -207,6 +209,7 @@ const CommandSpec kCommands[] = {
     {.id = "help-account", .label = "Corvane Account…", .owner = Page},
     {.id = "help-about", .label = "About Tavrin", .owner = Page},
 };
+// clang-format on
 
 }  // namespace
 

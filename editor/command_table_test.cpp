@@ -51,8 +51,9 @@ TEST(CommandTable, NoKeyRunsTwoCommands) {
     for (char c = '0'; c <= '9'; ++c) keys.emplace_back(std::string(1, c), "");
     for (const char* k : {"+", "-", "=", "_", "Delete", "Backspace", "Escape", "Enter", "Tab", " ", "F1"})
         keys.emplace_back(k, "");
-    keys.insert(keys.end(), {{"]", "BracketRight"}, {"}", "BracketRight"}, {"[", "BracketLeft"}, {"{", "BracketLeft"},
-                             {"+", "NumpadAdd"}});
+    keys.insert(
+        keys.end(),
+        {{"]", "BracketRight"}, {"}", "BracketRight"}, {"[", "BracketLeft"}, {"{", "BracketLeft"}, {"+", "NumpadAdd"}});
 
     int answered = 0;
     for (const auto& [key, code] : keys) {

@@ -173,10 +173,16 @@ TEST(CommandArrange, FrontAndBackRestackWithinEachLayer) {
         Ids selection;
         Ids l1, l2;
     } cases[] = {
-        {"to front, each within its own layer", "arrange-front", {"k", "a"}, {"b", "g1", "g2", "c_ab", "a"},
+        {"to front, each within its own layer",
+         "arrange-front",
+         {"k", "a"},
+         {"b", "g1", "g2", "c_ab", "a"},
          {"c_bk", "k"}},
-        {"to back keeps document order among the chosen", "arrange-back", {"c_ab", "b"},
-         {"b", "c_ab", "a", "g1", "g2"}, kL2},
+        {"to back keeps document order among the chosen",
+         "arrange-back",
+         {"c_ab", "b"},
+         {"b", "c_ab", "a", "g1", "g2"},
+         kL2},
         {"to front of objects already in front", "arrange-front", {"g2", "c_ab"}, kL1, kL2},
     };
     for (const auto& c : cases) {
@@ -207,10 +213,16 @@ TEST(CommandGroup, GroupingMergesAndUngroupingTakesOnlyTheSelected) {
         std::map<std::string, std::optional<std::string>> groups;
     } cases[] = {
         {"two shapes", "arrange-group", {"a", "b"}, {"a", "b"}, {{"g1", "G"}}},
-        {"a member of another group joins the new one, the rest stay", "arrange-group", {"g1", "a"}, {"a", "g1"},
+        {"a member of another group joins the new one, the rest stay",
+         "arrange-group",
+         {"g1", "a"},
+         {"a", "g1"},
          {{"g2", "G"}, {"g3", "G"}, {"b", std::nullopt}}},
         {"connectors are ignored when counting", "arrange-group", {"a", "b", "c_ab"}, {"a", "b"}, {}},
-        {"ungroup one member of a three-shape group", "arrange-ungroup", {"g1"}, {},
+        {"ungroup one member of a three-shape group",
+         "arrange-ungroup",
+         {"g1"},
+         {},
          {{"g1", std::nullopt}, {"g2", "G"}, {"g3", "G"}}},
     };
     for (const auto& c : cases) {
@@ -246,8 +258,8 @@ TEST(CommandGroup, GroupingMergesAndUngroupingTakesOnlyTheSelected) {
 TEST(CommandArrange, AlignAndDistributeTheSelectedShapes) {
     // a (100,100,100,50) and z (300,200,50,100): their box spans x 100..350, y 100..300.
     const auto twoShapes = [] {
-        return documentOf({pageWith({layerOf(objects({box("a", 100, 100), box("z", 300, 200, 50, 100)},
-                                                     {connectorWithId("c", "a", "z")}))})});
+        return documentOf({pageWith(
+            {layerOf(objects({box("a", 100, 100), box("z", 300, 200, 50, 100)}, {connectorWithId("c", "a", "z")}))})});
     };
     const struct {
         const char* command;
@@ -419,8 +431,8 @@ TEST(CommandView, ZoomStepsAndLimits) {
 
 TEST(CommandView, ZoomToFitCentresTheContentBox) {
     const auto pageWithShapes = [](std::vector<Shape> visible, std::vector<Shape> hidden = {}) {
-        return documentOf({pageWith({layerOf(objects(std::move(visible))),
-                                     layerOf(objects(std::move(hidden)), false, false, "hidden")})});
+        return documentOf({pageWith(
+            {layerOf(objects(std::move(visible))), layerOf(objects(std::move(hidden)), false, false, "hidden")})});
     };
     const double near = std::min(800.0 / 1638, 600.0 / 1138);  // box (-38, -38, 1638, 1138)
     const struct {
@@ -432,11 +444,19 @@ TEST(CommandView, ZoomToFitCentresTheContentBox) {
     } cases[] = {
         {"an empty page fits the page", pageWithShapes({}), 800, 600, 0.5, {0, 25}},
         {"hidden shapes do not count", pageWithShapes({}, {box("far", 5000, 5000)}), 800, 600, 0.5, {0, 25}},
-        {"a shape near the corner: the box still reaches the page's far edges", pageWithShapes({box("s", 10, 10)}),
-         800, 600, near, {(800 - 1638 * near) / 2 + 38 * near, (600 - 1138 * near) / 2 + 38 * near}},
+        {"a shape near the corner: the box still reaches the page's far edges",
+         pageWithShapes({box("s", 10, 10)}),
+         800,
+         600,
+         near,
+         {(800 - 1638 * near) / 2 + 38 * near, (600 - 1138 * near) / 2 + 38 * near}},
         {"at most 1.5", pageWithShapes({}), 10000, 10000, 1.5, {3800, 4175}},
         {"at least 0.25", pageWithShapes({}), 100, 100, 0.25, {-150, -87.5}},
-        {"a shape beyond the page", pageWithShapes({box("s", 1700, 1200)}), 800, 600, 1.5,
+        {"a shape beyond the page",
+         pageWithShapes({box("s", 1700, 1200)}),
+         800,
+         600,
+         1.5,
          {(800 - 196 * 1.5) / 2 - 1652 * 1.5, (600 - 146 * 1.5) / 2 - 1152 * 1.5}},
     };
     for (const auto& c : cases) {
@@ -457,9 +477,9 @@ TEST(CommandIds, InsertCommandsArmATool) {
         Tool tool;
         const char* shapeKind;
     } cases[] = {
-        {"insert-rect", Tool::Shape, "rect"},          {"insert-round-rect", Tool::Shape, "round-rect"},
-        {"insert-ellipse", Tool::Shape, "ellipse"},    {"insert-diamond", Tool::Shape, "diamond"},
-        {"insert-text", Tool::Text, "ellipse"},        {"insert-connector", Tool::Connector, "ellipse"},
+        {"insert-rect", Tool::Shape, "rect"},       {"insert-round-rect", Tool::Shape, "round-rect"},
+        {"insert-ellipse", Tool::Shape, "ellipse"}, {"insert-diamond", Tool::Shape, "diamond"},
+        {"insert-text", Tool::Text, "ellipse"},     {"insert-connector", Tool::Connector, "ellipse"},
     };
     for (const auto& c : cases) {
         Editor e = editorOn(board());
@@ -474,11 +494,26 @@ TEST(CommandIds, InsertCommandsArmATool) {
 }
 
 TEST(CommandIds, ThePagesCommandsComeBackAndUnknownIdsAreIgnored) {
-    for (const char* id : {"file-new", "file-new-template", "file-open", "file-open-recent", "file-save",
-                           "file-save-as", "file-export-png", "file-export-svg", "file-export-pdf", "file-print",
-                           "view-appearance-light", "view-appearance-dark", "view-appearance-system",
-                           "view-palette-miami", "arrange-layout-tb", "arrange-layout-lr", "arrange-layout-mind",
-                           "help-tips", "help-account", "help-about"}) {
+    for (const char* id : {"file-new",
+                           "file-new-template",
+                           "file-open",
+                           "file-open-recent",
+                           "file-save",
+                           "file-save-as",
+                           "file-export-png",
+                           "file-export-svg",
+                           "file-export-pdf",
+                           "file-print",
+                           "view-appearance-light",
+                           "view-appearance-dark",
+                           "view-appearance-system",
+                           "view-palette-miami",
+                           "arrange-layout-tb",
+                           "arrange-layout-lr",
+                           "arrange-layout-mind",
+                           "help-tips",
+                           "help-account",
+                           "help-about"}) {
         Editor e = editorOn(board());
         selectExactly(e, {"a"});
         const DocumentPtr before = e.state().document;
@@ -487,8 +522,8 @@ TEST(CommandIds, ThePagesCommandsComeBackAndUnknownIdsAreIgnored) {
         EXPECT_EQ(e.state().document, before) << id;
         EXPECT_EQ(e.state().selection, Ids{"a"}) << id;
     }
-    for (const char* id : {"", "edit-cut", "edit-copy", "edit-paste", "insert-triangle", "view-zoom",
-                           "EDIT-UNDO", "edit-undo ", "cut-del", "select-all", "view-palette-ocean", "view-palette-"}) {
+    for (const char* id : {"", "edit-cut", "edit-copy", "edit-paste", "insert-triangle", "view-zoom", "EDIT-UNDO",
+                           "edit-undo ", "cut-del", "select-all", "view-palette-ocean", "view-palette-"}) {
         Editor e = editorOn(board());
         selectExactly(e, {"a"});
         const ChangeReport r = e.runCommand(id);

@@ -12,9 +12,9 @@ std::vector<ContextMenuEntry> contextMenuEntries(const EditorState& s) {
     static constexpr struct {
         std::string_view id, hint, command;
     } kEntries[] = {
-        {"cut-front", "", "arrange-front"}, {"cut-back", "", "arrange-back"},       {"", "", ""},
-        {"cut-dup", "\u2318D", "edit-duplicate"}, {"cut-del", "", "edit-delete"}, {"", "", ""},
-        {"cut-group", "", "arrange-group"}, {"cut-ungroup", "", "arrange-ungroup"},
+        {"cut-front", "", "arrange-front"},       {"cut-back", "", "arrange-back"},       {"", "", ""},
+        {"cut-dup", "\u2318D", "edit-duplicate"}, {"cut-del", "", "edit-delete"},         {"", "", ""},
+        {"cut-group", "", "arrange-group"},       {"cut-ungroup", "", "arrange-ungroup"},
     };
     std::vector<ContextMenuEntry> out;
     for (const auto& e : kEntries) {

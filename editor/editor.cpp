@@ -78,7 +78,8 @@ struct Snapshot {
           redoCount(s.history.redoCount()) {}
 };
 
-void addDifference(std::vector<std::string>& out, const std::vector<std::string>& a, const std::vector<std::string>& b) {
+void addDifference(std::vector<std::string>& out, const std::vector<std::string>& a,
+                   const std::vector<std::string>& b) {
     const std::unordered_set<std::string_view> inB(b.begin(), b.end());
     for (const std::string& id : a)
         if (!inB.count(id)) out.push_back(id);
@@ -326,7 +327,8 @@ std::string Editor::aids() const {
     // The handles' shape through the index: the generic lookup scans the page.
     const Shape* handles = nullptr;
     if (s_.selection.size() == 1)
-        if (const DiagramObject* o = index_.findVisible(*currentPage(*s_.document), s_.selection.front())) handles = asShape(*o);
+        if (const DiagramObject* o = index_.findVisible(*currentPage(*s_.document), s_.selection.front()))
+            handles = asShape(*o);
     return canvasAids(aidsOf(s_), handles, s_.zoom);
 }
 
@@ -339,8 +341,9 @@ std::vector<const DiagramObject*> Editor::selectedObjects() const {
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a.first.layer != b.first.layer ? a.first.layer < b.first.layer : a.first.index < b.first.index;
     });
-    found.erase(std::unique(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second == b.second; }),
-                found.end());
+    found.erase(
+        std::unique(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second == b.second; }),
+        found.end());
     std::vector<const DiagramObject*> out;
     for (const auto& f : found) out.push_back(f.second);
     return out;

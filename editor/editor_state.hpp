@@ -51,19 +51,19 @@ struct ResizeGesture {
 };
 struct MoveGesture {
     Point start;
-    PagePtr pressPage;                  // keeps the shapes below alive
-    std::vector<const Shape*> moving;   // as they were at the press
+    PagePtr pressPage;                 // keeps the shapes below alive
+    std::vector<const Shape*> moving;  // as they were at the press
     // Where each moving shape sits, when no other object shares its id: each step of the drag
     // then replaces them in place instead of searching the page.
     std::vector<ObjectLocation> locations;
-    std::vector<const Shape*> others;   // the snapping targets, in page order
+    std::vector<const Shape*> others;  // the snapping targets, in page order
     DocumentPtr began;
 };
 struct RubberGesture {
     Point start, current;
 };
-using Gesture = std::variant<std::monostate, PanGesture, DrawGesture, ConnectGesture, ResizeGesture, MoveGesture,
-                             RubberGesture>;
+using Gesture =
+    std::variant<std::monostate, PanGesture, DrawGesture, ConnectGesture, ResizeGesture, MoveGesture, RubberGesture>;
 
 struct EditorState {
     EditHistory history;

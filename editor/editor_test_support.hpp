@@ -56,14 +56,14 @@ inline PagePtr pageWith(std::vector<LayerPtr> layers, Flags flags = {}, std::str
 // Every shape is 100 by 50. c_ab runs along y = 125 from x 200 to 400, c_bk from 500 to 700.
 // Snapping and guides are off unless asked for, so a drag moves by exactly the pointer's travel.
 inline DocumentPtr board(Flags flags = {}) {
-    return documentOf({pageWith(
-        {layerOf(objects({box("a", 100, 100), box("b", 400, 100), box("g1", 100, 300, 100, 50, "G"),
-                          box("g2", 300, 300, 100, 50, "G")},
-                         {connectorWithId("c_ab", "a", "b")}),
-                 true, false, "l1"),
-         layerOf(objects({box("k", 700, 100)}, {connectorWithId("c_bk", "b", "k")}), true, true, "l2"),
-         layerOf(objects({box("h", 100, 500), box("g3", 500, 300, 100, 50, "G")}), false, false, "l3")},
-        flags)});
+    return documentOf(
+        {pageWith({layerOf(objects({box("a", 100, 100), box("b", 400, 100), box("g1", 100, 300, 100, 50, "G"),
+                                    box("g2", 300, 300, 100, 50, "G")},
+                                   {connectorWithId("c_ab", "a", "b")}),
+                           true, false, "l1"),
+                   layerOf(objects({box("k", 700, 100)}, {connectorWithId("c_bk", "b", "k")}), true, true, "l2"),
+                   layerOf(objects({box("h", 100, 500), box("g3", 500, 300, 100, 50, "G")}), false, false, "l3")},
+                  flags)});
 }
 
 inline Editor editorOn(const DocumentPtr& doc) {

@@ -33,7 +33,7 @@ void setConnectorsEndArrow(EditorState& s, std::string_view endArrow);
 void toggleLayerVisible(EditorState& s, const std::string& layerId);
 void toggleLayerLocked(EditorState& s, const std::string& layerId);
 void renameLayer(EditorState& s, const std::string& layerId, const std::string& name);  // untrimmed, empty allowed
-void moveLayerUp(EditorState& s, const std::string& layerId);    // towards the top of the drawing
+void moveLayerUp(EditorState& s, const std::string& layerId);  // towards the top of the drawing
 void moveLayerDown(EditorState& s, const std::string& layerId);
 void addLayer(EditorState& s);
 

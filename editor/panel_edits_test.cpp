@@ -48,7 +48,8 @@ TEST(PanelFormat, ShapeFieldsWriteEverySelectedShapeOnly) {
         {"lineWidth", "2.25", [](const Shape& s) { EXPECT_EQ(s.style.strokeWidth, 2.25); }},
         {"lineWidth", "", [](const Shape& s) { EXPECT_EQ(s.style.strokeWidth, 0); }},
         {"lineWidth", "wide", [](const Shape& s) { EXPECT_EQ(s.style.strokeWidth, 0); }},
-        {"lineWidth", "12", [](const Shape& s) { EXPECT_EQ(s.style.strokeWidth, 12); }},  // outside the arrows' range: as typed
+        {"lineWidth", "12",
+         [](const Shape& s) { EXPECT_EQ(s.style.strokeWidth, 12); }},  // outside the arrows' range: as typed
         {"fontSize", "24", [](const Shape& s) { EXPECT_EQ(s.style.fontSize, 24); }},
         {"fontSize", "", [](const Shape& s) { EXPECT_EQ(s.style.fontSize, 13); }},
         {"fontSize", "0", [](const Shape& s) { EXPECT_EQ(s.style.fontSize, 13); }},
@@ -141,8 +142,11 @@ TEST(PanelFormat, FieldNumberFollowsNumberFieldText) {
     const struct {
         const char* text;
         std::optional<double> want;
-    } cases[] = {{"2.5", 2.5}, {" 3 ", 3}, {"1e1", 10}, {".5", 0.5}, {"", std::nullopt}, {"abc", std::nullopt},
-                 {"2px", std::nullopt}, {"Infinity", std::nullopt}, {"nan", std::nullopt}};
+    } cases[] = {{"2.5", 2.5},          {" 3 ", 3},
+                 {"1e1", 10},           {".5", 0.5},
+                 {"", std::nullopt},    {"abc", std::nullopt},
+                 {"2px", std::nullopt}, {"Infinity", std::nullopt},
+                 {"nan", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(fieldNumber(c.text), c.want) << c.text;
 }
 

@@ -63,7 +63,7 @@ TEST(SettleBeforeCommands, UndoDuringADragUndoesTheDragAndTheReleaseAddsNothing)
     drag(e, {at.x + 60, at.y + 10});
     e.keyDown(ctrl("z"), false, false);  // the drag is a step of its own, and that is undone
     EXPECT_EQ(boxOf(e, copy), at);
-    drag(e, {at.x + 90, at.y + 40});     // the button is still down: nothing follows it now
+    drag(e, {at.x + 90, at.y + 40});  // the button is still down: nothing follows it now
     release(e, {at.x + 90, at.y + 40});
     EXPECT_EQ(boxOf(e, copy), at);
     EXPECT_EQ(undoCount(e), 1u);

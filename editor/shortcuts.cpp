@@ -62,7 +62,8 @@ ShortcutMatch matchShortcut(const KeyEvent& e, bool hostPresent) {
     for (const CommandSpec& c : commandTable()) {
         if (!acts(c)) continue;
         for (const PageKey& k : c.keys)
-            if (!(k.withoutHost && hostPresent) && chordMatches(k.chord, e)) return {std::string(c.id), k.suppressDefault};
+            if (!(k.withoutHost && hostPresent) && chordMatches(k.chord, e))
+                return {std::string(c.id), k.suppressDefault};
     }
     if (!hostPresent) return {};
     for (const CommandSpec& c : commandTable())

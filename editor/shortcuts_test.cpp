@@ -170,7 +170,7 @@ TEST(ShortcutEditor, ToolLettersAndEscape) {
         const char* mods;
         Tool tool;
     } letters[] = {
-        {"v", "c", Tool::Select}, {"h", "", Tool::Pan},  {"l", "a", Tool::Connector},
+        {"v", "c", Tool::Select}, {"h", "", Tool::Pan},    {"l", "a", Tool::Connector},
         {"t", "", Tool::Text},    {"V", "s", Tool::Shape}, {"Escape", "", Tool::Select},
     };
     for (const auto& k : letters) {

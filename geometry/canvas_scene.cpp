@@ -8,9 +8,9 @@
 #include "geometry/resizing.hpp"
 #include "geometry/routing.hpp"
 #include "geometry/selection_helpers.hpp"
-#include "geometry/text_layout.hpp"
 #include "geometry/svg_elements.hpp"
 #include "geometry/svg_number.hpp"
+#include "geometry/text_layout.hpp"
 #include "model/queries.hpp"
 
 namespace tavrin {
@@ -123,7 +123,8 @@ std::string canvasShapeFragment(const Shape& shape, bool selected, bool editing)
 
 std::string canvasConnectorFragment(const Connector& c, const Shape& from, const Shape& to, bool selected) {
     std::string out;
-    appendConnectorElements(out, c, routeConnector(c, from, to), {.selected = selected, .skipBlankLabel = false, .separator = ""});
+    appendConnectorElements(out, c, routeConnector(c, from, to),
+                            {.selected = selected, .skipBlankLabel = false, .separator = ""});
     return out;
 }
 
@@ -178,7 +179,8 @@ std::string canvasAids(const EditingAids& aids, const Shape* handlesFor, double 
     std::string out;
     if (aids.drawing) {
         out += "<rect";
-        appendRect(out, {aids.drawing->x, aids.drawing->y, std::max(1.0, aids.drawing->w), std::max(1.0, aids.drawing->h)});
+        appendRect(out,
+                   {aids.drawing->x, aids.drawing->y, std::max(1.0, aids.drawing->w), std::max(1.0, aids.drawing->h)});
         out += " fill=\"none\"";
         appendAttr(out, "stroke", kSelectionColour);
         appendAttr(out, "stroke-width", 1);
@@ -238,7 +240,8 @@ CanvasScene buildCanvasScene(const Page& page, const std::vector<std::string>& s
         const Rect bounds = shapeDrawingBounds(*s);
         if (!shown(bounds)) continue;
         scene.shapes.push_back(
-            {s->id, canvasShapeFragment(*s, selected.count(s->id) > 0, !editingId.empty() && s->id == editingId), bounds});
+            {s->id, canvasShapeFragment(*s, selected.count(s->id) > 0, !editingId.empty() && s->id == editingId),
+             bounds});
     }
 
     const Shape* handlesFor = nullptr;

@@ -37,9 +37,9 @@ std::string canvasGrid(const Page& page, const std::optional<Rect>& within = std
 
 // What the gesture in progress shows on top of everything.
 struct EditingAids {
-    std::optional<Rect> drawing;                       // the rectangle being dragged out
-    std::optional<Rect> marquee;                       // the selection rectangle
-    std::optional<std::pair<Point, Point>> connection; // from the source shape's centre to the pointer
+    std::optional<Rect> drawing;                        // the rectangle being dragged out
+    std::optional<Rect> marquee;                        // the selection rectangle
+    std::optional<std::pair<Point, Point>> connection;  // from the source shape's centre to the pointer
     std::vector<Guide> guides;
 };
 // The aids, then the resize handles of handlesFor (the one selected visible shape, if any).
@@ -67,8 +67,7 @@ struct CanvasScene {
 };
 
 // within: only objects whose drawing box meets this rectangle (page units); all when absent.
-CanvasScene buildCanvasScene(const Page& page, const std::vector<std::string>& selection,
-                             const std::string& editingId, double zoom, const EditingAids& aids,
-                             const std::optional<Rect>& within = std::nullopt);
+CanvasScene buildCanvasScene(const Page& page, const std::vector<std::string>& selection, const std::string& editingId,
+                             double zoom, const EditingAids& aids, const std::optional<Rect>& within = std::nullopt);
 
 }  // namespace tavrin

@@ -35,7 +35,9 @@ TEST(ShapeOutline, WorkedOutlinesAt140By64) {
     EXPECT_EQ(noteFoldPath(140, 64), "M 127.2 0 L 140 12.8 H 127.2 Z");
 
     const std::string cloud = shapeOutline("cloud", 140, 64);
-    EXPECT_EQ(cloud.rfind("M 2.8000000000000007 39.68 A 28 14.080000000000002 0 1 1 58.8 39.68 L 22.400000000000002 20.48", 0), 0u);
+    EXPECT_EQ(cloud.rfind(
+                  "M 2.8000000000000007 39.68 A 28 14.080000000000002 0 1 1 58.8 39.68 L 22.400000000000002 20.48", 0),
+              0u);
     const std::string end = "A 22.400000000000002 11.264000000000001 0 1 1 53.2 49.92 Z";
     EXPECT_EQ(cloud.substr(cloud.size() - end.size()), end);
 }
@@ -70,8 +72,18 @@ TEST(WrapText, Table) {
         {"greedy packing at capacity 5", "ab cd ef", 44, {"ab cd", "ef"}},
         {"a long word is not split", "abcdefghij x", 44, {"abcdefghij", "x"}},
         {"trailing space dropped when it does not fit", "abcde ", 44, {"abcde"}},
-        {"other whitespace splits words", "a\tb\xC2\xA0" "c\xE3\x80\x80" "d", 400, {"a b c d"}},
-        {"U+0085 is not whitespace", "a\xC2\x85" "b", 400, {"a\xC2\x85" "b"}},
+        {"other whitespace splits words",
+         "a\tb\xC2\xA0"
+         "c\xE3\x80\x80"
+         "d",
+         400,
+         {"a b c d"}},
+        {"U+0085 is not whitespace",
+         "a\xC2\x85"
+         "b",
+         400,
+         {"a\xC2\x85"
+          "b"}},
     };
     for (const auto& c : cases) EXPECT_EQ(wrapText(c.text, 13, c.width), c.want) << c.name;
 }
@@ -133,7 +145,10 @@ TEST(EscapeXml, EntitiesAndCharactersXmlCannotHold) {
         {"&lt;", "&amp;lt;"},
         {"a<b>\"c'd&", "a&lt;b&gt;&quot;c&apos;d&amp;"},
         // Controls XML 1.0 refuses become U+FFFD, one each; tab, line feed and carriage return stay.
-        {std::string_view("a\x07" "b\0c\x1F", 6), "a\uFFFDb\uFFFDc\uFFFD"},
+        {std::string_view("a\x07"
+                          "b\0c\x1F",
+                          6),
+         "a\uFFFDb\uFFFDc\uFFFD"},
         {"\t\n\r", "\t\n\r"},
         // The non-characters U+FFFE and U+FFFF too, while their neighbours pass.
         {"\uFFFC\xEF\xBF\xBE\xEF\xBF\xBF\uFFFD", "\uFFFC\uFFFD\uFFFD\uFFFD"},

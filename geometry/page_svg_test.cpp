@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <sstream>
-#include <fstream>
 
 #include "geometry/canvas_scene.hpp"
 #include "geometry/page_svg.hpp"
@@ -39,10 +39,11 @@ Shape shapeAt(std::string id, double x, double y, double w, double h, std::strin
 
 TEST(PageToSvg, EmptyPageIsFourLines) {
     const Page page = createPage();
-    EXPECT_EQ(pageToSvg(page), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1600 1100\" width=\"1600\" height=\"1100\">\n"
-                               "<rect x=\"0\" y=\"0\" width=\"1600\" height=\"1100\" fill=\"#f7f4ee\" />\n"
-                               "</svg>");
+    EXPECT_EQ(pageToSvg(page),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1600 1100\" width=\"1600\" height=\"1100\">\n"
+              "<rect x=\"0\" y=\"0\" width=\"1600\" height=\"1100\" fill=\"#f7f4ee\" />\n"
+              "</svg>");
 }
 
 TEST(PageToSvg, ViewBoxRules) {
@@ -60,12 +61,14 @@ TEST(PageToSvg, ViewBoxRules) {
         {"cropping without visible shapes shows the page", {100, 100, 10, 10}, false, {32, true}, {0, 0, 1600, 1100}},
     };
     for (const auto& c : cases) {
-        const PagePtr page = pageOf({layerOf({shareObject(shapeAt("a", c.shape.x, c.shape.y, c.shape.w, c.shape.h))}, c.visible)});
+        const PagePtr page =
+            pageOf({layerOf({shareObject(shapeAt("a", c.shape.x, c.shape.y, c.shape.w, c.shape.h))}, c.visible)});
         EXPECT_EQ(svgViewBox(*page, c.options), c.want) << c.name;
     }
     const PagePtr before = pageOf({layerOf({shareObject(shapeAt("a", -50, 20, 100, 50))})});
-    EXPECT_EQ(lines(pageToSvg(*before))[1],
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-82 -12 1682 1112\" width=\"1682\" height=\"1112\">");
+    EXPECT_EQ(
+        lines(pageToSvg(*before))[1],
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-82 -12 1682 1112\" width=\"1682\" height=\"1112\">");
 }
 
 TEST(PageToSvg, ElementsInOrder) {
@@ -93,19 +96,23 @@ TEST(PageToSvg, ElementsInOrder) {
     const std::vector<std::string> got = lines(pageToSvg(p));
     ASSERT_EQ(got.size(), 12u);
     EXPECT_EQ(got[2], "<rect x=\"0\" y=\"0\" width=\"1600\" height=\"1100\" fill=\"say &quot;hi&quot;\" />");
-    EXPECT_EQ(got[3], "<path d=\"M 150 150 L 450 300\" fill=\"none\" stroke=\"#16397a\" stroke-width=\"1.75\" "
-                      "stroke-linecap=\"round\" stroke-linejoin=\"round\" />");
+    EXPECT_EQ(got[3],
+              "<path d=\"M 150 150 L 450 300\" fill=\"none\" stroke=\"#16397a\" stroke-width=\"1.75\" "
+              "stroke-linecap=\"round\" stroke-linejoin=\"round\" />");
     EXPECT_EQ(got[4].rfind("<path d=\"M 450 300 L ", 0), 0u);  // end arrowhead first
     EXPECT_EQ(got[5].rfind("<path d=\"M 150 150 L ", 0), 0u);  // then the start arrowhead
     EXPECT_NE(got[5].find("fill=\"#16397a\" stroke=\"none\" />"), std::string::npos);
-    EXPECT_EQ(got[6], "<text x=\"300\" y=\"225\" text-anchor=\"middle\" dominant-baseline=\"middle\" "
-                      "font-family=\"system-ui, &apos;Segoe UI&apos;, sans-serif\" font-size=\"12\" fill=\"#12233f\">yes</text>");
+    EXPECT_EQ(
+        got[6],
+        "<text x=\"300\" y=\"225\" text-anchor=\"middle\" dominant-baseline=\"middle\" "
+        "font-family=\"system-ui, &apos;Segoe UI&apos;, sans-serif\" font-size=\"12\" fill=\"#12233f\">yes</text>");
     EXPECT_EQ(got[7].rfind("<path d=\"M 450 300 L 150 150\"", 0), 0u);  // its blank label is not written
     EXPECT_EQ(got[8], shapeToSvg(a));
     EXPECT_NE(got[8].find(">x &lt; y &amp; z</text>"), std::string::npos);
     EXPECT_EQ(got[9], shapeToSvg(b));
     EXPECT_EQ(got[10].rfind("<g transform=\"translate(100 500) rotate(30 50 20)\"><path d=\"M 0 0 H 100 V 40 H 0 Z\" "
-                            "fill=\"none\" stroke=\"none\" stroke-width=\"1.75\" />", 0),
+                            "fill=\"none\" stroke=\"none\" stroke-width=\"1.75\" />",
+                            0),
               0u);
     EXPECT_EQ(got[11], "</svg>");
 }
@@ -156,7 +163,9 @@ TEST(CanvasScene, SelectionEditingAndHandles) {
 
     const CanvasScene one = buildCanvasScene(*page, {"r"}, "", 2, {});
     std::size_t handles = 0;
-    for (std::size_t at = one.aids.find("width=\"3.5\""); at != std::string::npos; at = one.aids.find("width=\"3.5\"", at + 1)) ++handles;
+    for (std::size_t at = one.aids.find("width=\"3.5\""); at != std::string::npos;
+         at = one.aids.find("width=\"3.5\"", at + 1))
+        ++handles;
     EXPECT_EQ(handles, 8u);
     EXPECT_NE(one.aids.find("stroke-width=\"0.5\""), std::string::npos);
     EXPECT_EQ(buildCanvasScene(*page, {"c"}, "", 2, {}).aids, "");  // a connector has no handles
@@ -167,8 +176,9 @@ TEST(CanvasScene, GridAndAids) {
     p.width = 40;
     p.height = 20;
     p.grid.size = 16;
-    EXPECT_EQ(canvasGrid(p), "<path d=\"M 0 0 V 20 M 16 0 V 20 M 32 0 V 20 M 0 0 H 40 M 0 16 H 40\" fill=\"none\" "
-                             "stroke=\"rgba(22,57,122,0.08)\" stroke-width=\"1\" />");
+    EXPECT_EQ(canvasGrid(p),
+              "<path d=\"M 0 0 V 20 M 16 0 V 20 M 32 0 V 20 M 0 0 H 40 M 0 16 H 40\" fill=\"none\" "
+              "stroke=\"rgba(22,57,122,0.08)\" stroke-width=\"1\" />");
     p.grid.size = 0;  // spacing 1
     const std::string fine = canvasGrid(p);
     EXPECT_EQ(std::count(fine.begin(), fine.end(), 'M'), 41 + 21);
@@ -180,8 +190,9 @@ TEST(CanvasScene, GridAndAids) {
     aids.guides = {{'x', 200}, {'y', 50}};
     const std::string out = canvasAids(aids, nullptr, 4);
     EXPECT_NE(out.find("<rect x=\"5\" y=\"5\" width=\"1\" height=\"1\" fill=\"none\""), std::string::npos);
-    EXPECT_NE(out.find("<line x1=\"200\" y1=\"-2000\" x2=\"200\" y2=\"4000\" stroke=\"#d9822b\" stroke-width=\"0.25\" />"),
-              std::string::npos);
+    EXPECT_NE(
+        out.find("<line x1=\"200\" y1=\"-2000\" x2=\"200\" y2=\"4000\" stroke=\"#d9822b\" stroke-width=\"0.25\" />"),
+        std::string::npos);
     EXPECT_NE(out.find("<line x1=\"-2000\" y1=\"50\" x2=\"4000\" y2=\"50\""), std::string::npos);
 }
 
@@ -253,8 +264,9 @@ TEST(CanvasScene, DrawingBoxesHoldWhatIsDrawn) {
 }
 
 TEST(CanvasScene, WithinKeepsOnlyWhatMeetsTheRectangle) {
-    const PagePtr page = pageOf({layerOf({shareObject(shapeAt("near", 0, 0, 100, 50)), shareObject(shapeAt("far", 5000, 5000, 100, 50)),
-                                          shareObject(createConnector("near", "far"))})});
+    const PagePtr page =
+        pageOf({layerOf({shareObject(shapeAt("near", 0, 0, 100, 50)), shareObject(shapeAt("far", 5000, 5000, 100, 50)),
+                         shareObject(createConnector("near", "far"))})});
     const CanvasScene all = buildCanvasScene(*page, {}, "", 1, {});
     EXPECT_EQ(all.shapes.size(), 2u);
     const CanvasScene part = buildCanvasScene(*page, {}, "", 1, {}, Rect{-50, -50, 400, 400});
@@ -311,7 +323,8 @@ TEST(PageToSvg, NumbersStayFiniteOnExtremePages) {
     for (const SvgOptions options : {SvgOptions{32, false}, SvgOptions{1e308, false}, SvgOptions{1e308, true}}) {
         const std::string svg = pageToSvg(p, options);
         expectWellFormedForXml(svg, "page SVG");
-        EXPECT_NE(svg.find("1.7976931348623157e+308"), std::string::npos) << "an overflow is written as the largest number";
+        EXPECT_NE(svg.find("1.7976931348623157e+308"), std::string::npos)
+            << "an overflow is written as the largest number";
     }
     const CanvasScene scene = buildCanvasScene(p, {"far"}, "", 1, {}, Rect{-1e308, -1e308, 1.7e308, 1.7e308});
     expectWellFormedForXml(scene.paper + scene.grid + scene.aids, "canvas paper, grid and aids");
@@ -319,7 +332,9 @@ TEST(PageToSvg, NumbersStayFiniteOnExtremePages) {
     for (const auto& f : scene.connectors) expectWellFormedForXml(f.markup, "canvas connector " + f.id);
 }
 
-std::size_t lineCount(const std::string& grid) { return static_cast<std::size_t>(std::count(grid.begin(), grid.end(), 'M')); }
+std::size_t lineCount(const std::string& grid) {
+    return static_cast<std::size_t>(std::count(grid.begin(), grid.end(), 'M'));
+}
 
 // The x of every vertical line of a grid path ("M x y V to M x y H to ...").
 std::vector<double> verticalLinePlaces(const std::string& grid) {
@@ -341,7 +356,8 @@ TEST(CanvasScene, GridLinesOnlyInTheVisibleRectangle) {
     p.grid.size = 16;
     // Lines cut to the rectangle; none outside it, none off the paper.
     EXPECT_EQ(buildCanvasScene(p, {}, "", 1, {}, Rect{10, 5, 100, 100}).grid,
-              "<path d=\"M 16 5 V 20 M 32 5 V 20 M 10 16 H 40\" fill=\"none\" stroke=\"rgba(22,57,122,0.08)\" stroke-width=\"1\" />");
+              "<path d=\"M 16 5 V 20 M 32 5 V 20 M 10 16 H 40\" fill=\"none\" stroke=\"rgba(22,57,122,0.08)\" "
+              "stroke-width=\"1\" />");
     EXPECT_EQ(lineCount(buildCanvasScene(p, {}, "", 1, {}, Rect{100, 100, 50, 50}).grid), 0u);
 }
 
@@ -362,8 +378,10 @@ TEST(CanvasScene, GridOfExtremePagesIsBounded) {
         {"a tiny spacing counts as 1", 50, 50, 1e-300, Rect{0, 0, 10, 10}, 11 + 11},
         {"a huge spacing: only the edge", 1e6, 1e6, 1e300, std::nullopt, 1 + 1},
         {"the largest page, its whole", 1.7e308, 1.7e308, 1, std::nullopt, std::nullopt},
-        {"the largest page, a window near its end", 1.7e308, 1.7e308, 16, Rect{1.6e308, 1.6e308, 1000, 1000}, std::nullopt},
-        {"a window larger than any number", 1e300, 1e300, 1, Rect{-1.7e308, -1.7e308, 1.7e308 * 2, 1.7e308 * 2}, std::nullopt},
+        {"the largest page, a window near its end", 1.7e308, 1.7e308, 16, Rect{1.6e308, 1.6e308, 1000, 1000},
+         std::nullopt},
+        {"a window larger than any number", 1e300, 1e300, 1, Rect{-1.7e308, -1.7e308, 1.7e308 * 2, 1.7e308 * 2},
+         std::nullopt},
         {"a negative page: no lines", -5, -5, 16, std::nullopt, 0},
     };
     for (const auto& c : cases) {

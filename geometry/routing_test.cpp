@@ -26,10 +26,9 @@ TEST(Routing, FacingSide) {
         Point p;
         Side want;
     } cases[] = {
-        {{200, 25}, Side::E}, {{-100, 25}, Side::W}, {{50, 100}, Side::S}, {{50, -100}, Side::N},
-        {{150, 75}, Side::S},   // exact diagonal against the shape's proportions: vertical
-        {{150, -25}, Side::N},
-        {{50, 25}, Side::S},    // the centre itself
+        {{200, 25}, Side::E},  {{-100, 25}, Side::W}, {{50, 100}, Side::S},
+        {{50, -100}, Side::N}, {{150, 75}, Side::S},  // exact diagonal against the shape's proportions: vertical
+        {{150, -25}, Side::N}, {{50, 25}, Side::S},   // the centre itself
     };
     for (const auto& c : cases) EXPECT_EQ(facingSide(s, c.p), c.want) << c.p.x << "," << c.p.y;
     EXPECT_EQ(resolveSide(s, box(500, 0), "n"), Side::N);

@@ -11,8 +11,8 @@ struct Lobe {
     double cx, cy, f;
 };
 // The cloud's lobes, left to right over the top and back along the bottom.
-constexpr Lobe kCloudLobes[] = {{0.22, 0.62, 0.2}, {0.38, 0.32, 0.22}, {0.6, 0.28, 0.24}, {0.8, 0.48, 0.2},
-                                {0.78, 0.72, 0.18}, {0.5, 0.82, 0.2}, {0.22, 0.78, 0.16}};
+constexpr Lobe kCloudLobes[] = {{0.22, 0.62, 0.2},  {0.38, 0.32, 0.22}, {0.6, 0.28, 0.24}, {0.8, 0.48, 0.2},
+                                {0.78, 0.72, 0.18}, {0.5, 0.82, 0.2},   {0.22, 0.78, 0.16}};
 
 std::string cloudPath(double w, double h) {
     PathText p;
@@ -56,7 +56,10 @@ std::string shapeOutline(std::string_view kind, double w, double h) {
     if (kind == "round-rect" || kind == "note") return roundedRectPath(0, 0, w, h, std::min({14.0, w / 6, h / 6}));
     if (kind == "stadium") return roundedRectPath(0, 0, w, h, std::min(w, h) / 2);
     if (kind == "ellipse") {
-        p.cmd('M', {w / 2, 0}).cmd('A', {w / 2, h / 2, 0, 1, 1, w / 2, h}).cmd('A', {w / 2, h / 2, 0, 1, 1, w / 2, 0}).cmd('Z');
+        p.cmd('M', {w / 2, 0})
+            .cmd('A', {w / 2, h / 2, 0, 1, 1, w / 2, h})
+            .cmd('A', {w / 2, h / 2, 0, 1, 1, w / 2, 0})
+            .cmd('Z');
     } else if (kind == "diamond") {
         p.cmd('M', {w / 2, 0}).cmd('L', {w, h / 2}).cmd('L', {w / 2, h}).cmd('L', {0, h / 2}).cmd('Z');
     } else if (kind == "triangle") {

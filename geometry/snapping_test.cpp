@@ -25,9 +25,21 @@ TEST(SnapMove, GridThenGuides) {
         SnapResult want;
     } cases[] = {
         {"grid only", &moving, {}, 5, 3, true, {6, 6, {}}},
-        {"both guides, top pair found first", &moving, {box(200, 100)}, 93, 87, false, {90, 90, {{'x', 200}, {'y', 100}}}},
+        {"both guides, top pair found first",
+         &moving,
+         {box(200, 100)},
+         93,
+         87,
+         false,
+         {90, 90, {{'x', 200}, {'y', 100}}}},
         {"guide after grid, off the grid", &zero, {box(203, 0)}, 100, 40, true, {96, 50, {{'y', 50}}}},
-        {"equal distances: the first found stays", &zero, {box(104, 200), box(-104, 300)}, 0, 0, false, {4, 0, {{'x', 104}}}},
+        {"equal distances: the first found stays",
+         &zero,
+         {box(104, 200), box(-104, 300)},
+         0,
+         0,
+         false,
+         {4, 0, {{'x', 104}}}},
         {"nothing within 6", &zero, {box(500, 500)}, 0, 0, false, {0, 0, {}}},
     };
     for (const auto& c : cases) {
@@ -74,19 +86,20 @@ TEST(ResizeByHandle, EdgesFollowThePointer) {
         Rect want;
     } cases[] = {
         {"e", {250, 0}, false, {100, 100, 150, 50}},
-        {"w", {500, 0}, false, {176, 100, 24, 50}},          // past the right edge: stops at 24
-        {"se", {0, 0}, false, {100, 100, 24, 24}},           // above and left: 24 by 24, corner kept
+        {"w", {500, 0}, false, {176, 100, 24, 50}},  // past the right edge: stops at 24
+        {"se", {0, 0}, false, {100, 100, 24, 24}},   // above and left: 24 by 24, corner kept
         {"nw", {90, 95}, false, {90, 95, 110, 55}},
         {"n", {123, 60}, false, {100, 60, 100, 90}},
-        {"s", {123, 171}, true, {100, 100, 100, 76}},        // snapped to 176
-        {"ne", {219, 83}, true, {100, 80, 124, 70}},         // snapped to (224, 80)
+        {"s", {123, 171}, true, {100, 100, 100, 76}},  // snapped to 176
+        {"ne", {219, 83}, true, {100, 80, 124, 70}},   // snapped to (224, 80)
     };
     for (const auto& c : cases) {
         const Shape r = resizeByHandle(s, c.handle, c.p, 16, c.snap);
         EXPECT_EQ((Rect{r.x, r.y, r.w, r.h}), c.want) << c.handle;
         EXPECT_EQ(r.id, s.id);
     }
-    const Point expected[] = {{100, 100}, {150, 100}, {200, 100}, {200, 125}, {200, 150}, {150, 150}, {100, 150}, {100, 125}};
+    const Point expected[] = {{100, 100}, {150, 100}, {200, 100}, {200, 125},
+                              {200, 150}, {150, 150}, {100, 150}, {100, 125}};
     for (std::size_t i = 0; i < HANDLE_NAMES.size(); ++i) EXPECT_EQ(handlePoint(s, HANDLE_NAMES[i]), expected[i]);
 }
 
@@ -96,8 +109,8 @@ TEST(Arrange, AlignToTheWholeBox) {
         const char* mode;
         double x0, y0, x1, y1;
     } cases[] = {
-        {"left", 0, 0, 0, 100},       {"right", 150, 0, 200, 100}, {"center", 75, 0, 100, 100},
-        {"top", 0, 0, 200, 0},        {"bottom", 0, 80, 200, 100}, {"middle", 0, 40, 200, 50},
+        {"left", 0, 0, 0, 100}, {"right", 150, 0, 200, 100}, {"center", 75, 0, 100, 100},
+        {"top", 0, 0, 200, 0},  {"bottom", 0, 80, 200, 100}, {"middle", 0, 40, 200, 50},
     };
     for (const auto& c : cases) {
         const auto out = alignShapes(two, c.mode);

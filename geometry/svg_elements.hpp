@@ -29,9 +29,9 @@ struct ShapeLook {
 void appendShapeGroup(std::string& out, const Shape& shape, ShapeLook look = {});
 
 struct ConnectorLook {
-    bool selected = false;         // line and arrowheads in the selection colour
-    bool skipBlankLabel = false;   // the export leaves out labels of only whitespace
-    std::string_view separator;    // between the connector's elements ("\n" in the SVG text)
+    bool selected = false;        // line and arrowheads in the selection colour
+    bool skipBlankLabel = false;  // the export leaves out labels of only whitespace
+    std::string_view separator;   // between the connector's elements ("\n" in the SVG text)
 };
 
 // The route's path, then the end arrowhead, the start arrowhead and the label when present.

@@ -12,11 +12,19 @@ namespace {
 // Whitespace that separates words (line feeds are already paragraph breaks).
 bool isWordSpace(std::uint32_t cp) {
     switch (cp) {
-        case 0x20: case 0x09: case 0x0B: case 0x0C: case 0xA0: case 0xFEFF: case 0x2028: case 0x2029:
-        case 0x1680: case 0x202F: case 0x205F: case 0x3000:
-            return true;
-        default:
-            return cp >= 0x2000 && cp <= 0x200A;
+        case 0x20:
+        case 0x09:
+        case 0x0B:
+        case 0x0C:
+        case 0xA0:
+        case 0xFEFF:
+        case 0x2028:
+        case 0x2029:
+        case 0x1680:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000: return true;
+        default: return cp >= 0x2000 && cp <= 0x200A;
     }
 }
 

@@ -16,9 +16,16 @@ inline std::uint32_t codePointAt(std::string_view s, std::size_t i, std::size_t&
         len = 1;
         return c;
     }
-    if (c < 0xE0) { cp = c & 0x1F; len = 2; }
-    else if (c < 0xF0) { cp = c & 0x0F; len = 3; }
-    else { cp = c & 0x07; len = 4; }
+    if (c < 0xE0) {
+        cp = c & 0x1F;
+        len = 2;
+    } else if (c < 0xF0) {
+        cp = c & 0x0F;
+        len = 3;
+    } else {
+        cp = c & 0x07;
+        len = 4;
+    }
     if (i + len > s.size()) {
         len = 1;
         return c;

@@ -321,9 +321,8 @@ Result<DocumentPtr> normalizeDocument(JsonReader& r) {
     d.version = 1;
     if (pages.empty()) pages.push_back(share(createPage("Page 1")));
     d.appVersion = orText(appVersion, APP_VERSION);
-    const bool named = currentPageId && std::any_of(pages.begin(), pages.end(), [&](const PagePtr& p) {
-                           return p->id == *currentPageId;
-                       });
+    const bool named = currentPageId && std::any_of(pages.begin(), pages.end(),
+                                                    [&](const PagePtr& p) { return p->id == *currentPageId; });
     d.currentPageId = named ? *currentPageId : pages.front()->id;
     d.pages = std::move(pages);
     return Result<DocumentPtr>::success(share(std::move(d)));

@@ -64,8 +64,8 @@ std::string num(double v) {
 
 std::string describe(const ShapeStyle& s) {
     return "fill=" + s.fill + " stroke=" + s.stroke + " strokeWidth=" + num(s.strokeWidth) +
-           " fontFamily=" + s.fontFamily + " fontSize=" + num(s.fontSize) + " fontWeight=" +
-           num(s.fontWeight) + " fontStyle=" + s.fontStyle + " color=" + s.color + " align=" + s.align;
+           " fontFamily=" + s.fontFamily + " fontSize=" + num(s.fontSize) + " fontWeight=" + num(s.fontWeight) +
+           " fontStyle=" + s.fontStyle + " color=" + s.color + " align=" + s.align;
 }
 
 std::string describe(const ConnectorStyle& s) {
@@ -83,8 +83,7 @@ std::string describe(const Endpoint& e) { return e.shapeId + "/" + e.port; }
 
 std::string describe(const Connector& c) {
     return "connector id=" + c.id + " kind=" + c.kind + " from=" + describe(c.from) + " to=" + describe(c.to) +
-           " startArrow=" + c.startArrow + " endArrow=" + c.endArrow + " label=[" + c.label + "] " +
-           describe(c.style);
+           " startArrow=" + c.startArrow + " endArrow=" + c.endArrow + " label=[" + c.label + "] " + describe(c.style);
 }
 
 std::string describe(const ObjectPtr& o) {
@@ -102,11 +101,10 @@ std::string describe(const Layer& l) {
 
 // Layers are shown by name: their ids may be new ones.
 std::string describe(const Page& p) {
-    std::string s = "page id=" + p.id + " name=[" + p.name + "] width=" + num(p.width) +
-                    " height=" + num(p.height) + " background=[" + p.background + "] grid=" +
-                    num(p.grid.size) + "/" + (p.grid.visible ? "visible" : "hidden") + "/" +
-                    (p.grid.snap ? "snap" : "nosnap") + " guides=" + (p.guides ? "true" : "false") +
-                    " layers=";
+    std::string s = "page id=" + p.id + " name=[" + p.name + "] width=" + num(p.width) + " height=" + num(p.height) +
+                    " background=[" + p.background + "] grid=" + num(p.grid.size) + "/" +
+                    (p.grid.visible ? "visible" : "hidden") + "/" + (p.grid.snap ? "snap" : "nosnap") +
+                    " guides=" + (p.guides ? "true" : "false") + " layers=";
     for (const LayerPtr& l : p.layers) s += l->name + ",";
     return s;
 }
@@ -170,8 +168,7 @@ TEST(DiagramReader, DocumentFields) {
         // member names are compared after their escapes are decoded
         {R"({"p\u0061ges":[{"id":"a"},{"id":"b"}],"currentP\u0061geId":"b"})", app, {"a", "b"}, 1},
         // names not in the tables are dropped, and nothing inside them is read
-        {R"({"meta":{"pages":[{"id":"z"}],"currentPageId":"z","appVersion":"9"},"pages":[{"id":"a"}]})",
-         app, {"a"}, 0},
+        {R"({"meta":{"pages":[{"id":"z"}],"currentPageId":"z","appVersion":"9"},"pages":[{"id":"a"}]})", app, {"a"}, 0},
         {R"({"Pages":[{"id":"z"}],"pages ":[{"id":"y"}]})", app, {"*"}, 0},
     };
     for (const auto& row : rows) {
@@ -263,12 +260,30 @@ TEST(DiagramReader, FormatRule) {
 TEST(DiagramReader, RefusesTextsThatAreNotDiagrams) {
     const std::string texts[] = {
         // not JSON
-        "", "   ", "{", "[", "nul", "{\"pages\":[}", "{} x", "[] []", "{\"pages\":[],}", "{'pages':[]}",
+        "",
+        "   ",
+        "{",
+        "[",
+        "nul",
+        "{\"pages\":[}",
+        "{} x",
+        "[] []",
+        "{\"pages\":[],}",
+        "{'pages':[]}",
         "\xEF\xBB\xBF{}",  // a mark left in the text is not JSON whitespace
         // JSON whose top level is not an object or array
-        "null", "1", "0", "-0", "\"x\"", "\"\"", "true", "false", " null ",
+        "null",
+        "1",
+        "0",
+        "-0",
+        "\"x\"",
+        "\"\"",
+        "true",
+        "false",
+        " null ",
         // another format, and another format followed by garbage
-        R"({"format":"other"})", R"({"format":"other"} x)",
+        R"({"format":"other"})",
+        R"({"format":"other"} x)",
     };
     for (const std::string& t : texts) {
         const Result<DocumentPtr> r = parseDiagramJson(t);
@@ -309,7 +324,9 @@ TEST(DiagramReader, PageFields) {
         {R"("background":0)", nullptr},
         // grid: each member on its own; a non-object is an empty object
         {R"("grid":{"size":8,"visible":false,"snap":false})",
-         [](Page& p) { p.grid = {8, false, false}; }},
+         [](Page& p) {
+             p.grid = {8, false, false};
+         }},
         {R"("grid":{"size":0})", [](Page& p) { p.grid.size = 0; }},
         {R"("grid":{"snap":false})", [](Page& p) { p.grid.snap = false; }},
         {R"("grid":{"size":"8","visible":0,"snap":null})", nullptr},
@@ -327,8 +344,8 @@ TEST(DiagramReader, PageFields) {
         {R"("layers":"Layer 1")", nullptr},
         {R"("layers":[null,3,{"name":"Top"},{}])",
          [](Page& p) {
-             p.layers = {share(Layer{"", "Layer 1"}), share(Layer{"", "Layer 2"}),
-                         share(Layer{"", "Top"}), share(Layer{"", "Layer 4"})};
+             p.layers = {share(Layer{"", "Layer 1"}), share(Layer{"", "Layer 2"}), share(Layer{"", "Top"}),
+                         share(Layer{"", "Layer 4"})};
          }},
         // a later duplicate wins, and a later grid replaces the earlier one whole
         {R"("name":"A","name":"B")", [](Page& p) { p.name = "B"; }},
@@ -342,7 +359,9 @@ TEST(DiagramReader, PageFields) {
         {R"("grid":{"size":8,"size":"8"})", nullptr},
         {R"("grid":{"snap":false,"snap":true})", nullptr},
         {R"("layers":[{"name":"A"},{"name":"B"}],"layers":[{"name":"C"}])",
-         [](Page& p) { p.layers = {share(Layer{"", "C"})}; }},
+         [](Page& p) {
+             p.layers = {share(Layer{"", "C"})};
+         }},
         {R"("layers":[{"name":"A"}],"layers":null)", nullptr},
     };
     for (const auto& row : rows) {
@@ -356,8 +375,8 @@ TEST(DiagramReader, PageFields) {
 }
 
 TEST(DiagramReader, PageIdsAndNamesByIndex) {
-    const DocumentPtr d = readOk(
-        R"({"pages":[{"id":""},{"id":5},{},{"id":"x","name":" "},{"name":"Named"},{"id":null}]})");
+    const DocumentPtr d =
+        readOk(R"({"pages":[{"id":""},{"id":5},{},{"id":"x","name":" "},{"name":"Named"},{"id":null}]})");
     ASSERT_TRUE(d);
     ASSERT_EQ(d->pages.size(), 6u);
     const auto& pages = d->pages;
@@ -453,7 +472,11 @@ TEST(DiagramReader, ObjectTypeChoosesTheRules) {
         Read read;
     } rows[] = {
         // not objects
-        {"1", Dropped}, {R"("s")", Dropped}, {"null", Dropped}, {"true", Dropped}, {"[]", Dropped},
+        {"1", Dropped},
+        {R"("s")", Dropped},
+        {"null", Dropped},
+        {"true", Dropped},
+        {"[]", Dropped},
         {R"([{"id":"s"}])", Dropped},
         // missing, empty or false type: a shape
         {R"({"id":"s","kind":"ellipse"})", AsShape},
@@ -688,10 +711,13 @@ TEST(DiagramReader, ConnectorFields) {
         {R"("x":1,"w":2,"text":"t","groupId":"g","rotation":3)", nullptr},
         // style: the connector style's members only
         {R"("style":{"stroke":"red","strokeWidth":3,"fontFamily":"Georgia","fontSize":20,"color":"#123"})",
-         [](Connector& c) { c.style = {"red", 3, "Georgia", 20, "#123"}; }},
+         [](Connector& c) {
+             c.style = {"red", 3, "Georgia", 20, "#123"};
+         }},
         {R"("style":{"stroke":"","fontFamily":"","color":""})", nullptr},
         {R"("style":{"stroke":1,"strokeWidth":"3","fontSize":1e400,"color":null})", nullptr},
-        {R"("style":{"strokeWidth":0,"fontSize":-2})", [](Connector& c) { c.style.strokeWidth = 0, c.style.fontSize = -2; }},
+        {R"("style":{"strokeWidth":0,"fontSize":-2})",
+         [](Connector& c) { c.style.strokeWidth = 0, c.style.fontSize = -2; }},
         {R"("style":{"fill":"red","fontWeight":700,"fontStyle":"italic","align":"left"})", nullptr},
         {R"("style":7)", nullptr},
         // a later duplicate wins, and a later style replaces the earlier one whole
@@ -709,7 +735,7 @@ TEST(DiagramReader, ConnectorFields) {
 
 TEST(DiagramReader, ConnectorEndpoints) {
     const struct {
-        std::string members;  // the from and to members
+        std::string members;   // the from and to members
         std::string from, to;  // "shapeId/port", or empty when the connector is dropped
     } rows[] = {
         {R"("from":{"shapeId":"a"},"to":{"shapeId":"b"})", "a/auto", "b/auto"},
@@ -823,7 +849,9 @@ TEST(DiagramReader, InvalidUtf8InTextsBecomesReplacementCharacters) {
         std::string nameBytes;  // the bytes between the quotes of a page name
         std::string name;
     } rows[] = {
-        {"a\xFF" "b", "a" + fffd + "b"},
+        {"a\xFF"
+         "b",
+         "a" + fffd + "b"},
         {"\xC3", fffd},
         {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
         {"\xE2\x82", fffd},
@@ -901,9 +929,7 @@ TEST(DiagramReader, DeepNestingIsSkippedWhereverItStands) {
 }
 
 // A page with n layers, each written as {}: three bytes per record, the cheapest record to build.
-std::string pageWithLayers(std::size_t n) {
-    return R"({"pages":[{"layers":[)" + repeat("{},", n - 1) + "{}]}]}";
-}
+std::string pageWithLayers(std::size_t n) { return R"({"pages":[{"layers":[)" + repeat("{},", n - 1) + "{}]}]}"; }
 
 TEST(DiagramReader, RecordCapAnswersTooLarge) {
     // Pages, layers, shapes and connectors all count: one page and its layers.

@@ -84,7 +84,7 @@ TEST(EditHistory, EditsAfterUndoAreStepsOfTheirOwn) {
     Session s;
     s.edit(withShapeAt(s.current, "a", 10));  // draw
     s.edit(withShapeAt(s.current, "a", 20));  // move
-    ASSERT_TRUE(s.undo());                     // back to 10
+    ASSERT_TRUE(s.undo());                    // back to 10
     EXPECT_EQ(s.history.redoCount(), 1u);
 
     // A real edit right after an undo is recorded: one undo returns to the state before it.
@@ -131,7 +131,7 @@ TEST(EditHistory, AWholeGestureIsOneStep) {
     ASSERT_TRUE(s.undo());
     EXPECT_EQ(xOf(s.current, "d"), 100);  // back where it was drawn
     ASSERT_TRUE(s.undo());
-    EXPECT_EQ(xOf(s.current, "d"), -1);   // gone
+    EXPECT_EQ(xOf(s.current, "d"), -1);  // gone
 }
 
 TEST(EditHistory, PushDropsOnlyACopyOfTheNewestSnapshot) {
@@ -141,7 +141,7 @@ TEST(EditHistory, PushDropsOnlyACopyOfTheNewestSnapshot) {
     EXPECT_TRUE(h.push(a));
     EXPECT_FALSE(h.push(share(Document(*a))));  // equal content, other pointer
     EXPECT_TRUE(h.push(b));
-    EXPECT_TRUE(h.push(a));                      // equal to an older one, not the newest
+    EXPECT_TRUE(h.push(a));  // equal to an older one, not the newest
     EXPECT_EQ(h.undoCount(), 3u);
     h.clear();
     EXPECT_EQ(h.undoCount(), 0u);

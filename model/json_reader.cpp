@@ -50,10 +50,10 @@ double decimalToDouble(std::string_view s) {
         negative = true;
         ++i;
     }
-    std::string digits;  // significant digits, leading zeros dropped
+    std::string digits;           // significant digits, leading zeros dropped
     std::int64_t pointShift = 0;  // value = 0.digits * 10^(pointShift) before the exponent part
     bool seenNonZero = false;
-    bool sticky = false;  // a non-zero digit was dropped beyond the kept ones
+    bool sticky = false;                // a non-zero digit was dropped beyond the kept ones
     constexpr std::size_t kKeep = 800;  // more than any double needs for correct rounding
     for (; i < s.size() && isDigit(s[i]); ++i) {
         if (!seenNonZero && s[i] == '0') continue;
@@ -166,8 +166,7 @@ JsonReader::Kind JsonReader::peek() {
         case 't':
         case 'f': return Kind::Boolean;
         case 'n': return Kind::Null;
-        default:
-            return (text_[pos_] == '-' || isDigit(text_[pos_])) ? Kind::Number : Kind::Invalid;
+        default: return (text_[pos_] == '-' || isDigit(text_[pos_])) ? Kind::Number : Kind::Invalid;
     }
 }
 
@@ -236,9 +235,7 @@ bool JsonReader::readString(std::string& out) {
                 appendCodePoint(out, cp);
                 break;
             }
-            default:
-                fail();
-                return false;
+            default: fail(); return false;
         }
         run = pos_;
     }

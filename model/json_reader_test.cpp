@@ -47,44 +47,153 @@ bool walkAccepts(std::string_view text) {
 
 // Each text was checked against JSON.parse in Node: these parse...
 const char* const kValidTexts[] = {
-    "0", "-0", "1", "-1", "1.5", "1e5", "1E5", "1e+5", "1e-5", "1.5E-05", "123456789", "0.000",
-    "-0.0e0", "1e007",
-    "true", "false", "null",
-    R"("")", R"("a")", R"("\"\\\/\b\f\n\r\t")", R"("\u0041")", R"("\u00e9")", R"("\uD83D\uDE00")",
-    R"("\ud800")", R"("\udc00")", R"("\ud800\u0041")", R"("\ud800\ud800")", R"("\uDBFF\uDFFF")",
-    "\"\xC3\xA9\"",           // raw non-ASCII
-    "\"\x7F\"",               // DEL is not a control character to JSON
+    "0",
+    "-0",
+    "1",
+    "-1",
+    "1.5",
+    "1e5",
+    "1E5",
+    "1e+5",
+    "1e-5",
+    "1.5E-05",
+    "123456789",
+    "0.000",
+    "-0.0e0",
+    "1e007",
+    "true",
+    "false",
+    "null",
+    R"("")",
+    R"("a")",
+    R"("\"\\\/\b\f\n\r\t")",
+    R"("\u0041")",
+    R"("\u00e9")",
+    R"("\uD83D\uDE00")",
+    R"("\ud800")",
+    R"("\udc00")",
+    R"("\ud800\u0041")",
+    R"("\ud800\ud800")",
+    R"("\uDBFF\uDFFF")",
+    "\"\xC3\xA9\"",                  // raw non-ASCII
+    "\"\x7F\"",                      // DEL is not a control character to JSON
     "\"\xE2\x80\xA8\xE2\x80\xA9\"",  // U+2028, U+2029 raw inside a string
-    "[]", "{}", "[1,2,3]", R"({"a":1,"b":[true,false,null]})", R"({"a":1,"a":2})",
-    " \t\n\r[ \t\n\r1 \t\n\r, \t\n\r2 \t\n\r] \t\n\r", " \t\n\r{ \t\n\r\"a\" \t\n\r: \t\n\r1 \t\n\r}",
-    "[[[[]]]]", R"({"":{}})", R"({"a":{"b":{"c":[{}]}}})", R"([{"a":[]},{},[[],{}]])",
+    "[]",
+    "{}",
+    "[1,2,3]",
+    R"({"a":1,"b":[true,false,null]})",
+    R"({"a":1,"a":2})",
+    " \t\n\r[ \t\n\r1 \t\n\r, \t\n\r2 \t\n\r] \t\n\r",
+    " \t\n\r{ \t\n\r\"a\" \t\n\r: \t\n\r1 \t\n\r}",
+    "[[[[]]]]",
+    R"({"":{}})",
+    R"({"a":{"b":{"c":[{}]}}})",
+    R"([{"a":[]},{},[[],{}]])",
 };
 
 // ...and these throw.
 const char* const kInvalidTexts[] = {
     // nothing, or only whitespace
-    "", "   ",
+    "",
+    "   ",
     // trailing, leading and doubled commas
-    "[1,]", R"({"a":1,})", "[,1]", "[1,,2]", "{,}", "[,]",
+    "[1,]",
+    R"({"a":1,})",
+    "[,1]",
+    "[1,,2]",
+    "{,}",
+    "[,]",
     // number grammar
-    "01", "-01", "00", "1.", ".5", "+1", "-", "-.5", "1e", "1e+", "1.e5", "0x10", "1_000", "--1", "- 1",
-    "1e1.5", "1.5.5", "[1.]", "[-]", "{\"a\":1.}",
+    "01",
+    "-01",
+    "00",
+    "1.",
+    ".5",
+    "+1",
+    "-",
+    "-.5",
+    "1e",
+    "1e+",
+    "1.e5",
+    "0x10",
+    "1_000",
+    "--1",
+    "- 1",
+    "1e1.5",
+    "1.5.5",
+    "[1.]",
+    "[-]",
+    "{\"a\":1.}",
     // other quoting, comments, unquoted keys
-    "'a'", "['a']", "{'a':1}", "{a:1}", "{1:1}", "{null:1}", "[1]//c", "/*c*/[1]", "[1]#",
+    "'a'",
+    "['a']",
+    "{'a':1}",
+    "{a:1}",
+    "{1:1}",
+    "{null:1}",
+    "[1]//c",
+    "/*c*/[1]",
+    "[1]#",
     // control characters inside strings must be escaped
-    "\"\x01\"", "\"\x1F\"", "\"\t\"", "\"\n\"", "\"a\rb\"",
+    "\"\x01\"",
+    "\"\x1F\"",
+    "\"\t\"",
+    "\"\n\"",
+    "\"a\rb\"",
     // escapes
-    R"("\x41")", R"("\'")", R"("\0")", R"("\a")", R"("\U0041")", R"("\u12")", R"("\u12G4")", R"("\u")",
-    R"("\ud800\u12")", R"("\ud800\")", "\"abc", R"("\")", R"("\)",
+    R"("\x41")",
+    R"("\'")",
+    R"("\0")",
+    R"("\a")",
+    R"("\U0041")",
+    R"("\u12")",
+    R"("\u12G4")",
+    R"("\u")",
+    R"("\ud800\u12")",
+    R"("\ud800\")",
+    "\"abc",
+    R"("\")",
+    R"("\)",
     // words JSON does not have, and misspelt ones
-    "NaN", "Infinity", "-Infinity", "-infinity", "undefined", "True", "nul", "tru", "fals", "nulll",
+    "NaN",
+    "Infinity",
+    "-Infinity",
+    "-infinity",
+    "undefined",
+    "True",
+    "nul",
+    "tru",
+    "fals",
+    "nulll",
     "Array",
     // anything after the value, unbalanced or unterminated containers
-    "[1] x", "{} {}", "1 2", "[]]", "{}}", "[", "{", "[1", R"({"a")", R"({"a":)", R"({"a" 1})",
-    R"({"a":1 "b":2})", "[1 2]", R"(["a":1])", R"({"a"})", "[}", "{]",
+    "[1] x",
+    "{} {}",
+    "1 2",
+    "[]]",
+    "{}}",
+    "[",
+    "{",
+    "[1",
+    R"({"a")",
+    R"({"a":)",
+    R"({"a" 1})",
+    R"({"a":1 "b":2})",
+    "[1 2]",
+    R"(["a":1])",
+    R"({"a"})",
+    "[}",
+    "{]",
     // whitespace other than space, tab, line feed and carriage return
-    "\xC2\xA0[]", "[\xC2\xA0]", "[]\xC2\xA0", "\f[]", "[\f]", "\v[]", "\xEF\xBB\xBF[]",
-    "\xE2\x80\xA8[]", "\xE3\x80\x80[]",
+    "\xC2\xA0[]",
+    "[\xC2\xA0]",
+    "[]\xC2\xA0",
+    "\f[]",
+    "[\f]",
+    "\v[]",
+    "\xEF\xBB\xBF[]",
+    "\xE2\x80\xA8[]",
+    "\xE3\x80\x80[]",
 };
 
 TEST(JsonReader, AcceptsWhatJsonParseAccepts) {
@@ -136,7 +245,9 @@ TEST(JsonReader, DecodesStringEscapes) {
         // a surrogate escape without its partner stays one UTF-16 unit, in its three-byte form
         {R"("\ud800")", "\xED\xA0\x80"},
         {R"("\udc00")", "\xED\xB0\x80"},
-        {R"("\ud800\u0041")", "\xED\xA0\x80" "A"},
+        {R"("\ud800\u0041")",
+         "\xED\xA0\x80"
+         "A"},
         {R"("\ud800x")", "\xED\xA0\x80x"},
         {R"("\ud800\ud800")", "\xED\xA0\x80\xED\xA0\x80"},
         {R"("\udc00\ud800")", "\xED\xB0\x80\xED\xA0\x80"},
@@ -167,8 +278,7 @@ TEST(JsonReader, ObjectMembersArriveInOrderWithDecodedKeysAndDuplicates) {
         }
     }));
     EXPECT_TRUE(r.finish());
-    const std::vector<std::pair<std::string, double>> expected = {
-        {"a", 1}, {"b", -1}, {"a", 4}, {"", 5}, {"a\nb", 6}};
+    const std::vector<std::pair<std::string, double>> expected = {{"a", 1}, {"b", -1}, {"a", 4}, {"", 5}, {"a\nb", 6}};
     EXPECT_EQ(seen, expected);
 }
 
@@ -241,9 +351,8 @@ double readNumber(const std::string& text) {
 void expectSameAsStrtod(const std::string& text) {
     const double expected = std::strtod(text.c_str(), nullptr);
     const double actual = readNumber(text);
-    EXPECT_EQ(bits(actual), bits(expected))
-        << text.substr(0, 120) << (text.size() > 120 ? "..." : "") << " (" << text.size()
-        << " chars): read " << actual << ", strtod " << expected;
+    EXPECT_EQ(bits(actual), bits(expected)) << text.substr(0, 120) << (text.size() > 120 ? "..." : "") << " ("
+                                            << text.size() << " chars): read " << actual << ", strtod " << expected;
 }
 
 TEST(JsonReader, NumberEdgeValues) {
@@ -275,13 +384,13 @@ TEST(JsonReader, NumberEdgeValues) {
         {"1e-18446744073709551616", 0.0},
         {"4.9406564584124654e-324", denormMin},
         {"5e-324", denormMin},
-        {"2.4703282292062327e-324", 0.0},    // just below half the smallest denormal
+        {"2.4703282292062327e-324", 0.0},        // just below half the smallest denormal
         {"2.4703282292062328e-324", denormMin},  // just above it
         {"2.2250738585072011e-308", 2.2250738585072011e-308},
         {"2.2250738585072014e-308", std::numeric_limits<double>::min()},
         {"1.7976931348623157e308", max},
         {"1.7976931348623158e308", max},
-        {"1.7976931348623159e308", inf},  // past the midpoint to the next power of two
+        {"1.7976931348623159e308", inf},           // past the midpoint to the next power of two
         {"9007199254740993", 9007199254740992.0},  // a tie, to even
         {"9007199254740995", 9007199254740996.0},
         {"9007199254740993.0000000000000000000000001", 9007199254740994.0},
@@ -355,7 +464,10 @@ TEST(JsonReader, NumbersRoundLikeStrtodAtHalfwayPoints) {
                                    std::numeric_limits<double>::min(),
                                    std::nextafter(std::numeric_limits<double>::min(), 0.0),
                                    std::nextafter(std::numeric_limits<double>::max(), 0.0),
-                                   std::numeric_limits<double>::max(), 1.0, 0.1, 9007199254740992.0};
+                                   std::numeric_limits<double>::max(),
+                                   1.0,
+                                   0.1,
+                                   9007199254740992.0};
     for (int i = 0; i < 1500; ++i) {
         const double d = std::abs(std::bit_cast<double>(rng()));
         if (std::isfinite(d)) doubles.push_back(d);
@@ -363,9 +475,8 @@ TEST(JsonReader, NumbersRoundLikeStrtodAtHalfwayPoints) {
     for (const double d : doubles) {
         const double next = std::nextafter(d, std::numeric_limits<double>::infinity());
         // Exact in 64 bits. Above the largest double the neighbour is 2^1024, one ulp (2^971) up.
-        const long double m = std::isinf(next)
-                                  ? static_cast<long double>(d) + std::ldexp(1.0L, 970)
-                                  : (static_cast<long double>(d) + next) / 2;
+        const long double m = std::isinf(next) ? static_cast<long double>(d) + std::ldexp(1.0L, 970)
+                                               : (static_cast<long double>(d) + next) / 2;
         const Decimal half = exactDecimal(m);
         const bool negative = (rng() & 1) != 0;
         std::vector<std::string> texts;
@@ -373,16 +484,16 @@ TEST(JsonReader, NumbersRoundLikeStrtodAtHalfwayPoints) {
         // The same tie with zeros past the point where digits stop mattering: still a tie.
         texts.push_back((Decimal{half.digits + std::string(900, '0'), half.exponent}).text(negative));
         // A non-zero digit at significant position p: just above the tie.
-        for (std::size_t p : {half.digits.size() + 1, std::size_t{799}, std::size_t{800},
-                              std::size_t{801}, std::size_t{802}, std::size_t{1200}}) {
+        for (std::size_t p : {half.digits.size() + 1, std::size_t{799}, std::size_t{800}, std::size_t{801},
+                              std::size_t{802}, std::size_t{1200}}) {
             if (p <= half.digits.size()) continue;
             Decimal up = half;
             up.digits += std::string(p - half.digits.size() - 1, '0') + "1";
             texts.push_back(up.text(negative));
         }
         // The last digit lowered by one and nines after it up to position p: just below the tie.
-        for (std::size_t p : {half.digits.size() + 1, std::size_t{799}, std::size_t{800},
-                              std::size_t{801}, std::size_t{1200}}) {
+        for (std::size_t p :
+             {half.digits.size() + 1, std::size_t{799}, std::size_t{800}, std::size_t{801}, std::size_t{1200}}) {
             if (p <= half.digits.size()) continue;
             Decimal down = half;
             --down.digits.back();

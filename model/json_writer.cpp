@@ -26,9 +26,18 @@ public:
         out_ += pretty_ ? ": " : ":";
         afterKey_ = true;
     }
-    void value(std::string_view s) { separate(); appendJsonString(out_, s); }
-    void value(double d) { separate(); appendNumber(out_, d); }
-    void value(bool b) { separate(); out_ += b ? "true" : "false"; }
+    void value(std::string_view s) {
+        separate();
+        appendJsonString(out_, s);
+    }
+    void value(double d) {
+        separate();
+        appendNumber(out_, d);
+    }
+    void value(bool b) {
+        separate();
+        out_ += b ? "true" : "false";
+    }
 
     template <class T>
     void member(std::string_view k, const T& v) {

@@ -139,7 +139,7 @@ TEST(JsonWriter, StringEscapesAsJsonStringify) {
         {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
         {std::string("\x00\x1f\x7f", 3), "\"\\u0000\\u001f\x7f\""},
         {"\xE2\x80\xA8 \xF0\x9F\x98\x80", "\"\xE2\x80\xA8 \xF0\x9F\x98\x80\""},  // U+2028 and emoji raw
-        {"\xED\xA0\x80", R"("\ud800")"},                                       // a lone surrogate
+        {"\xED\xA0\x80", R"("\ud800")"},                                         // a lone surrogate
         {"a\xED\xBF\xBFz", R"("a\udfffz")"},
     };
     for (const auto& c : cases) {
@@ -183,7 +183,9 @@ TEST(RecordEquality, AgreesWithComparingTexts) {
         switch (pick(6)) {
             case 0: s.x = numbers[pick(9)]; break;
             case 1: s.text = texts[pick(4)]; break;
-            case 2: s.groupId = pick(2) ? std::optional<std::string>() : std::optional<std::string>(texts[pick(4)]); break;
+            case 2:
+                s.groupId = pick(2) ? std::optional<std::string>() : std::optional<std::string>(texts[pick(4)]);
+                break;
             case 3: s.style.fontWeight = numbers[pick(9)]; break;
             case 4: s.style.align = texts[pick(4)]; break;
             default: break;  // an equal copy under a new pointer
@@ -192,7 +194,8 @@ TEST(RecordEquality, AgreesWithComparingTexts) {
     };
 
     std::vector<DocumentPtr> versions = {base};
-    for (int i = 0; i < 300; ++i) versions.push_back(mutate(versions[static_cast<std::size_t>(pick(static_cast<int>(versions.size())))]));
+    for (int i = 0; i < 300; ++i)
+        versions.push_back(mutate(versions[static_cast<std::size_t>(pick(static_cast<int>(versions.size())))]));
     // A version rebuilt from its text shares nothing with the others.
     versions.push_back(parseDiagramJson(documentJson(*versions.back())).value());
 

@@ -165,7 +165,8 @@ TEST(Queries, ContentBounds) {
     for (const auto& c : cases) {
         std::vector<ObjectPtr> objects;
         int n = 0;
-        for (const Rect& r : c.shapes) objects.push_back(shareObject(shapeWithId("s" + std::to_string(n++), r.x, r.y, r.w, r.h)));
+        for (const Rect& r : c.shapes)
+            objects.push_back(shareObject(shapeWithId("s" + std::to_string(n++), r.x, r.y, r.w, r.h)));
         const PagePtr page = pageOf({layerOf(objects, c.visible)});
         EXPECT_EQ(contentBounds(*page), c.want);
     }
@@ -229,7 +230,7 @@ TEST(Updates, ReplaceObjectsAndShapes) {
     const PagePtr next = replaceObjects(page, {shareObject(moved), shareObject(later)});
     EXPECT_EQ(asShape(*next->layers[0]->objects[0])->x, 500);  // the later duplicate wins
     EXPECT_EQ(next->layers[1], page->layers[1]);               // untouched layer shared
-    EXPECT_EQ(asShape(*a)->x, 0);                               // input unchanged
+    EXPECT_EQ(asShape(*a)->x, 0);                              // input unchanged
 
     // An id that is not on the page changes nothing, and nothing is added.
     EXPECT_EQ(replaceObjects(page, {shareObject(shapeWithId("zzz"))}), page);

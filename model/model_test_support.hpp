@@ -21,8 +21,7 @@ inline Connector connectorWithId(std::string id, std::string from, std::string t
     return c;
 }
 
-inline LayerPtr layerOf(std::vector<ObjectPtr> objects, bool visible = true, bool locked = false,
-                        std::string id = "") {
+inline LayerPtr layerOf(std::vector<ObjectPtr> objects, bool visible = true, bool locked = false, std::string id = "") {
     Layer l = createLayer();
     if (!id.empty()) l.id = std::move(id);
     l.visible = visible;

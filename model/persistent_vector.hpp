@@ -30,9 +30,7 @@ public:
     const T& back() const { return (*this)[size_ - 1]; }
 
     // True when both share the same storage, so they hold the same elements.
-    bool sharesStorageWith(const PersistentVector& o) const noexcept {
-        return index_ == o.index_ && size_ == o.size_;
-    }
+    bool sharesStorageWith(const PersistentVector& o) const noexcept { return index_ == o.index_ && size_ == o.size_; }
     // The chunk pointers, for comparisons that can skip chunks shared by two versions.
     const Index& chunks() const noexcept { return index_ ? *index_ : emptyIndex(); }
 
@@ -99,9 +97,14 @@ public:
             }
             return *this;
         }
-        const_iterator operator++(int) { auto c = *this; ++*this; return c; }
+        const_iterator operator++(int) {
+            auto c = *this;
+            ++*this;
+            return c;
+        }
         bool operator==(const const_iterator& o) const { return remaining_ == o.remaining_; }
         bool operator!=(const const_iterator& o) const { return remaining_ != o.remaining_; }
+
     private:
         void enter() {
             at_ = (*chunk_)->data();
@@ -134,6 +137,7 @@ public:
             if (size_ == 0) return PersistentVector();
             return PersistentVector(std::move(index_), size_);
         }
+
     private:
         std::shared_ptr<Index> index_ = std::make_shared<Index>();
         std::shared_ptr<Chunk> current_;
@@ -148,7 +152,10 @@ public:
 
 private:
     PersistentVector(std::shared_ptr<const Index> idx, std::size_t n) : index_(std::move(idx)), size_(n) {}
-    static const Index& emptyIndex() { static const Index e; return e; }
+    static const Index& emptyIndex() {
+        static const Index e;
+        return e;
+    }
 
     std::shared_ptr<const Index> index_;
     std::size_t size_ = 0;

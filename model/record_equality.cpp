@@ -18,9 +18,9 @@ bool sameStyle(const ConnectorStyle& a, const ConnectorStyle& b) {
 }
 
 bool sameRecord(const Shape& a, const Shape& b) {
-    return a.id == b.id && a.kind == b.kind && sameNumber(a.x, b.x) && sameNumber(a.y, b.y) &&
-           sameNumber(a.w, b.w) && sameNumber(a.h, b.h) && sameNumber(a.rotation, b.rotation) &&
-           a.text == b.text && sameStyle(a.style, b.style) && a.groupId == b.groupId;
+    return a.id == b.id && a.kind == b.kind && sameNumber(a.x, b.x) && sameNumber(a.y, b.y) && sameNumber(a.w, b.w) &&
+           sameNumber(a.h, b.h) && sameNumber(a.rotation, b.rotation) && a.text == b.text &&
+           sameStyle(a.style, b.style) && a.groupId == b.groupId;
 }
 
 bool sameEnd(const Endpoint& a, const Endpoint& b) { return a.shapeId == b.shapeId && a.port == b.port; }

@@ -3,8 +3,8 @@
 namespace tavrin {
 
 const ShapeStyle& DEFAULT_SHAPE_STYLE() {
-    static const ShapeStyle s{"#eef3fb", "#16397a", 1.75, "system-ui, 'Segoe UI', sans-serif",
-                              13,        500,       "normal", "#12233f", "center"};
+    static const ShapeStyle s{"#eef3fb", "#16397a", 1.75,    "system-ui, 'Segoe UI', sans-serif", 13, 500,
+                              "normal",  "#12233f", "center"};
     return s;
 }
 

@@ -25,9 +25,9 @@ namespace tavrin {
 // The release, from package.json's version (CMake defines TAVRIN_VERSION for every target).
 inline constexpr std::string_view APP_VERSION = TAVRIN_VERSION;
 
-inline constexpr std::array<std::string_view, 12> SHAPE_KINDS = {
-    "rect", "round-rect", "ellipse", "diamond", "triangle", "arrow",
-    "parallelogram", "document", "stadium", "cloud", "note", "text"};
+inline constexpr std::array<std::string_view, 12> SHAPE_KINDS = {"rect",     "round-rect", "ellipse",       "diamond",
+                                                                 "triangle", "arrow",      "parallelogram", "document",
+                                                                 "stadium",  "cloud",      "note",          "text"};
 
 inline constexpr std::array<std::string_view, 3> CONNECTOR_KINDS = {"straight", "elbow", "curve"};
 
@@ -45,7 +45,7 @@ struct ShapeStyle {
     double fontWeight;
     std::string fontStyle;  // "normal" or "italic"
     std::string color;
-    std::string align;      // "left", "center" or "right"
+    std::string align;  // "left", "center" or "right"
 };
 
 struct ConnectorStyle {

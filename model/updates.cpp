@@ -45,6 +45,7 @@ public:
             if (sameId(*candidate, id)) return object;
         return nullptr;
     }
+
 private:
     std::vector<std::pair<const std::string*, const ObjectPtr*>> few_;  // latest first
     std::unordered_map<std::string_view, ObjectPtr> byId_;
@@ -118,11 +119,17 @@ PagePtr addObject(const PagePtr& page, const ObjectPtr& object, const std::optio
     std::size_t target = page->layers.size();
     if (layerId) {
         for (std::size_t i = 0; i < page->layers.size(); ++i)
-            if (page->layers[i]->id == *layerId) { target = i; break; }
+            if (page->layers[i]->id == *layerId) {
+                target = i;
+                break;
+            }
     } else {
         target = 0;
         for (std::size_t i = 0; i < page->layers.size(); ++i)
-            if (page->layers[i]->visible && !page->layers[i]->locked) { target = i; break; }
+            if (page->layers[i]->visible && !page->layers[i]->locked) {
+                target = i;
+                break;
+            }
     }
     if (target >= page->layers.size()) return page;
     Layer layer = *page->layers[target];

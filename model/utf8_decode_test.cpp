@@ -134,8 +134,10 @@ TEST(Utf8Decode, StopsAtTheEndOfItsView) {
     for (const char* whole : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF"}) {
         const std::string_view w(whole);
         for (std::size_t n = 1; n < w.size(); ++n) {
-            EXPECT_EQ(toHex(decodeUtf8(w.substr(0, n), ByteOrderMark::Keep)), toHex(fffd)) << toHex(w) << " cut at " << n;
-            EXPECT_EQ(toHex(decodeUtf8(w.substr(0, n), ByteOrderMark::Remove)), toHex(fffd)) << toHex(w) << " cut at " << n;
+            EXPECT_EQ(toHex(decodeUtf8(w.substr(0, n), ByteOrderMark::Keep)), toHex(fffd))
+                << toHex(w) << " cut at " << n;
+            EXPECT_EQ(toHex(decodeUtf8(w.substr(0, n), ByteOrderMark::Remove)), toHex(fffd))
+                << toHex(w) << " cut at " << n;
         }
     }
 }
@@ -147,11 +149,19 @@ bool wellFormed(std::string_view s) {
         const auto c = static_cast<unsigned char>(s[i]);
         std::size_t len;
         std::uint32_t cp;
-        if (c < 0x80) { len = 1; cp = c; }
-        else if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else return false;
+        if (c < 0x80) {
+            len = 1;
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else return false;
         if (i + len > s.size()) return false;
         for (std::size_t k = 1; k < len; ++k) {
             const auto t = static_cast<unsigned char>(s[i + k]);
@@ -169,8 +179,8 @@ bool wellFormed(std::string_view s) {
 // sequences cut off by the end of the input are common.
 TEST(Utf8Decode, AnyBytesDecodeToWellFormedTextAndValidTextIsUnchanged) {
     std::mt19937 rng(5);
-    const unsigned char interesting[] = {0x41, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xDF,
-                                         0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    const unsigned char interesting[] = {0x41, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2,
+                                         0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
     for (int i = 0; i < 50000; ++i) {
         std::string bytes(rng() % 12, '\0');
         for (char& b : bytes)

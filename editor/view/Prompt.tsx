@@ -52,8 +52,12 @@ export function Prompt({ title, label, value, confirmLabel = 'OK', onConfirm, on
           onConfirm(text);
         }}
       >
-        <h2 id={titleId} className="prompt-title">{title}</h2>
-        <label className="prompt-label" htmlFor={fieldId}>{label}</label>
+        <h2 id={titleId} className="prompt-title">
+          {title}
+        </h2>
+        <label className="prompt-label" htmlFor={fieldId}>
+          {label}
+        </label>
         <input
           ref={field}
           id={fieldId}
@@ -65,8 +69,12 @@ export function Prompt({ title, label, value, confirmLabel = 'OK', onConfirm, on
           onChange={(e) => setText(e.target.value)}
         />
         <div className="prompt-buttons">
-          <button type="button" className="ctl-btn" onClick={onCancel}>Cancel</button>
-          <button type="submit" className="ctl-btn ctl-btn-primary">{confirmLabel}</button>
+          <button type="button" className="ctl-btn" onClick={onCancel}>
+            Cancel
+          </button>
+          <button type="submit" className="ctl-btn ctl-btn-primary">
+            {confirmLabel}
+          </button>
         </div>
       </form>
     </div>,

@@ -28,7 +28,9 @@ function FormatPanel({ store, panels }: { store: EditorStore; panels: PanelState
   const connector = panels.connectorCount > 0 ? panels.firstConnector : null;
   return (
     <section className="sidebar-section format-panel" aria-labelledby="format-heading">
-      <h2 id="format-heading" className="sidebar-heading">Format</h2>
+      <h2 id="format-heading" className="sidebar-heading">
+        Format
+      </h2>
       {!shape && !connector && <p className="sidebar-empty">Select a shape or a line to edit its style.</p>}
       {shape && <ShapeSection store={store} shape={shape} />}
       {connector && <ConnectorSection store={store} connector={connector} />}
@@ -40,7 +42,9 @@ function Field({ label, children }: { label: string; children: (id: string) => R
   const id = useId();
   return (
     <div className="format-field">
-      <label className="format-label" htmlFor={id}>{label}</label>
+      <label className="format-label" htmlFor={id}>
+        {label}
+      </label>
       {children(id)}
     </div>
   );
@@ -49,7 +53,9 @@ function Field({ label, children }: { label: string; children: (id: string) => R
 function Swatches({ name, colours, current, onPick }: { name: string; colours: string[]; current: string; onPick: (c: string) => void }) {
   return (
     <div className="format-field">
-      <span className="format-label" id={`swatches-${name}`}>{name}</span>
+      <span className="format-label" id={`swatches-${name}`}>
+        {name}
+      </span>
       <div className="swatch-row" role="group" aria-labelledby={`swatches-${name}`}>
         {colours.map((c) => {
           const marked = c === current;
@@ -119,10 +125,20 @@ function ShapeSection({ store, shape }: { store: EditorStore; shape: NonNullable
         </Field>
       </div>
       <div className="format-buttons">
-        <button type="button" className={bold ? 'ctl-btn is-active' : 'ctl-btn'} aria-pressed={bold} onClick={() => store.formatShapes('bold')}>
+        <button
+          type="button"
+          className={bold ? 'ctl-btn is-active' : 'ctl-btn'}
+          aria-pressed={bold}
+          onClick={() => store.formatShapes('bold')}
+        >
           <b>Bold</b>
         </button>
-        <button type="button" className={italic ? 'ctl-btn is-active' : 'ctl-btn'} aria-pressed={italic} onClick={() => store.formatShapes('italic')}>
+        <button
+          type="button"
+          className={italic ? 'ctl-btn is-active' : 'ctl-btn'}
+          aria-pressed={italic}
+          onClick={() => store.formatShapes('italic')}
+        >
           <i>Italic</i>
         </button>
       </div>
@@ -156,7 +172,12 @@ function ConnectorSection({ store, connector }: { store: EditorStore; connector:
       </Field>
       <Field label="Arrow">
         {(id) => (
-          <select id={id} className="ctl-field" value={connector.endArrow} onChange={(e) => store.formatConnectors('endArrow', e.target.value)}>
+          <select
+            id={id}
+            className="ctl-field"
+            value={connector.endArrow}
+            onChange={(e) => store.formatConnectors('endArrow', e.target.value)}
+          >
             <option value="arrow">End arrow</option>
             <option value="none">No arrow</option>
           </select>
@@ -174,8 +195,12 @@ function LayerList({ store, layers }: { store: EditorStore; layers: PanelState['
   return (
     <section className="sidebar-section layer-list" aria-labelledby="layers-heading">
       <div className="layer-header">
-        <h2 id="layers-heading" className="sidebar-heading">Layers</h2>
-        <button type="button" className="ctl-btn ctl-btn-small" onClick={() => store.layerAction('add')}>Add</button>
+        <h2 id="layers-heading" className="sidebar-heading">
+          Layers
+        </h2>
+        <button type="button" className="ctl-btn ctl-btn-small" onClick={() => store.layerAction('add')}>
+          Add
+        </button>
       </div>
       <ul className="layer-rows">
         {rows.map((layer) => (

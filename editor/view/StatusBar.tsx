@@ -46,7 +46,12 @@ export function StatusBar({ store }: { store: EditorStore }) {
             );
           })}
         </div>
-        <button type="button" className="ctl-btn ctl-btn-small" title={store.tooltip('insert-page')} onClick={() => store.command('insert-page')}>
+        <button
+          type="button"
+          className="ctl-btn ctl-btn-small"
+          title={store.tooltip('insert-page')}
+          onClick={() => store.command('insert-page')}
+        >
           + Page
         </button>
         {store.panels.canDeletePage && (
@@ -57,15 +62,43 @@ export function StatusBar({ store }: { store: EditorStore }) {
       </div>
 
       <div className="zoom-control" role="group" aria-label="Zoom">
-        <button type="button" className="ctl-btn ctl-btn-small" title={store.tooltip('view-zoom-out')} onClick={() => store.command('view-zoom-out')}>−</button>
-        <button type="button" className="ctl-btn ctl-btn-small zoom-level" title={store.tooltip('view-zoom-0')} onClick={() => store.command('view-zoom-0')}>
+        <button
+          type="button"
+          className="ctl-btn ctl-btn-small"
+          title={store.tooltip('view-zoom-out')}
+          onClick={() => store.command('view-zoom-out')}
+        >
+          −
+        </button>
+        <button
+          type="button"
+          className="ctl-btn ctl-btn-small zoom-level"
+          title={store.tooltip('view-zoom-0')}
+          onClick={() => store.command('view-zoom-0')}
+        >
           {Math.round(zoom * 100)}%
         </button>
-        <button type="button" className="ctl-btn ctl-btn-small" title={store.tooltip('view-zoom-in')} onClick={() => store.command('view-zoom-in')}>+</button>
-        <button type="button" className="ctl-btn ctl-btn-small" title={store.tooltip('view-zoom-fit')} onClick={() => store.command('view-zoom-fit')}>Fit</button>
+        <button
+          type="button"
+          className="ctl-btn ctl-btn-small"
+          title={store.tooltip('view-zoom-in')}
+          onClick={() => store.command('view-zoom-in')}
+        >
+          +
+        </button>
+        <button
+          type="button"
+          className="ctl-btn ctl-btn-small"
+          title={store.tooltip('view-zoom-fit')}
+          onClick={() => store.command('view-zoom-fit')}
+        >
+          Fit
+        </button>
       </div>
 
-      <div className="status-line" role="status" title={store.status}>{store.status}</div>
+      <div className="status-line" role="status" title={store.status}>
+        {store.status}
+      </div>
 
       {renaming && (
         <Prompt

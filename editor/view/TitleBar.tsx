@@ -32,10 +32,18 @@ export function TitleBar({ store, onAbout }: { store: EditorStore; onAbout?: () 
         <DocumentTitle fileName={fileName} dirty={dirty} />
       </div>
       <div className="title-bar-right">
-        <button type="button" className="ctl-btn" onClick={run('file-new-template')}>Templates</button>
-        <button type="button" className="ctl-btn" onClick={run('file-new')}>New</button>
-        <button type="button" className="ctl-btn ctl-btn-primary" onClick={run('file-open')}>Open</button>
-        <button type="button" className="ctl-btn" onClick={run('file-save')}>Save</button>
+        <button type="button" className="ctl-btn" onClick={run('file-new-template')}>
+          Templates
+        </button>
+        <button type="button" className="ctl-btn" onClick={run('file-new')}>
+          New
+        </button>
+        <button type="button" className="ctl-btn ctl-btn-primary" onClick={run('file-open')}>
+          Open
+        </button>
+        <button type="button" className="ctl-btn" onClick={run('file-save')}>
+          Save
+        </button>
       </div>
     </header>
   );

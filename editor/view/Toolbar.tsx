@@ -56,11 +56,7 @@ export const TOOLBAR: readonly (readonly ToolButton[])[] = [
     command('format-connector-curve', 'Curve', true),
   ],
   [command('arrange-align-left', 'Left'), command('arrange-align-center', 'Center'), command('arrange-align-top', 'Top')],
-  [
-    command('arrange-layout-tb', 'Layout ↓'),
-    command('arrange-layout-lr', 'Layout →'),
-    command('arrange-layout-mind', 'Mind map'),
-  ],
+  [command('arrange-layout-tb', 'Layout ↓'), command('arrange-layout-lr', 'Layout →'), command('arrange-layout-mind', 'Mind map')],
 ];
 
 export function Toolbar({ store }: { store: EditorStore }) {

@@ -19,13 +19,13 @@ import type { ChangeReport, CoreEditor, EditorSnapshot, Fragment } from '../../a
 const SVG = 'http://www.w3.org/2000/svg';
 
 export interface CanvasLayers {
-  views: SVGGElement[];          // each layer's group under translate(pan) scale(zoom)
-  paper: SVGGElement;            // paper, shadow and grid
+  views: SVGGElement[]; // each layer's group under translate(pan) scale(zoom)
+  paper: SVGGElement; // paper, shadow and grid
   connectors: SVGGElement;
   activeConnectors: SVGGElement; // connectors changing under a drag, still under all shapes
   shapes: SVGGElement;
   activeShapes: SVGGElement;
-  aids: SVGGElement;             // previews, guides and handles, on top
+  aids: SVGGElement; // previews, guides and handles, on top
 }
 
 interface Box {
@@ -62,7 +62,8 @@ export class CanvasRenderer {
   // The page rectangle on screen, grown by half a screen on every side.
   private coverFor(state: EditorSnapshot): Box {
     const { width, height } = this.viewport();
-    const w = width / state.zoom, h = height / state.zoom;
+    const w = width / state.zoom,
+      h = height / state.zoom;
     return { x: -state.pan.x / state.zoom - w / 2, y: -state.pan.y / state.zoom - h / 2, w: w * 2, h: h * 2 };
   }
 
@@ -143,7 +144,7 @@ export class CanvasRenderer {
         continue;
       }
       if (!d) {
-        if (!overlaps(f, this.cover)) continue;  // still out of sight
+        if (!overlaps(f, this.cover)) continue; // still out of sight
         if (!this.order.has(f.id)) return false;
         const el = document.createElementNS(SVG, 'g') as SVGGElement;
         el.dataset.id = f.id;

@@ -13,8 +13,6 @@ inline bool isPageAddress(std::string_view uri) {
     return uri.starts_with(app_config::kPageOrigin) && uri.substr(app_config::kPageOrigin.size()).starts_with('/');
 }
 
-inline bool isWebAddress(std::string_view uri) {
-    return uri.starts_with("https://") || uri.starts_with("http://");
-}
+inline bool isWebAddress(std::string_view uri) { return uri.starts_with("https://") || uri.starts_with("http://"); }
 
 }  // namespace tavrin

@@ -17,9 +17,7 @@ MenuRow item(std::string_view id) {
     return {MenuRow::Kind::Command, c->label, c->id, c->accelerator, StandardItem::None};
 }
 MenuRow separator() { return {MenuRow::Kind::Separator, {}, {}, {}, StandardItem::None}; }
-MenuRow standard(StandardItem which, std::string_view label) {
-    return {MenuRow::Kind::Standard, label, {}, {}, which};
-}
+MenuRow standard(StandardItem which, std::string_view label) { return {MenuRow::Kind::Standard, label, {}, {}, which}; }
 
 }  // namespace
 
@@ -34,11 +32,26 @@ const std::vector<Menu>& applicationMenu() {
           standard(StandardItem::Copy, "Copy"), standard(StandardItem::Paste, "Paste"), item("edit-duplicate"),
           item("edit-delete"), standard(StandardItem::SelectAll, "Select All")}},
         {"View",
-         {item("view-zoom-in"), item("view-zoom-out"), item("view-zoom-0"), item("view-zoom-fit"), separator(),
-          item("view-grid"), item("view-snap"), item("view-guides"), separator(), item("view-appearance-light"),
-          item("view-appearance-dark"), item("view-appearance-system"), separator(), item("view-palette-quorrel"),
-          item("view-palette-warm"), item("view-palette-windows"), item("view-palette-mac"),
-          item("view-palette-pineapple"), item("view-palette-matrix"), item("view-palette-miami")}},
+         {item("view-zoom-in"),
+          item("view-zoom-out"),
+          item("view-zoom-0"),
+          item("view-zoom-fit"),
+          separator(),
+          item("view-grid"),
+          item("view-snap"),
+          item("view-guides"),
+          separator(),
+          item("view-appearance-light"),
+          item("view-appearance-dark"),
+          item("view-appearance-system"),
+          separator(),
+          item("view-palette-quorrel"),
+          item("view-palette-warm"),
+          item("view-palette-windows"),
+          item("view-palette-mac"),
+          item("view-palette-pineapple"),
+          item("view-palette-matrix"),
+          item("view-palette-miami")}},
         {"Insert",
          {item("insert-rect"), item("insert-round-rect"), item("insert-ellipse"), item("insert-diamond"),
           item("insert-text"), item("insert-connector"), separator(), item("insert-page")}},

@@ -98,10 +98,9 @@ Result<CommandArgs> parseCommandArgs(std::string_view command, std::span<const A
     if (!error.empty()) return Result<CommandArgs>::failure(error);
     for (const auto& a : specs) {
         const bool present = a.type == ArgType::Boolean       ? args.booleans_.contains(a.name)
-                           : a.type == ArgType::FileFilters ? args.filters_.contains(a.name)
-                                                            : args.strings_.contains(a.name);
-        if (!present)
-            return Result<CommandArgs>::failure(prefix + "missing argument \"" + std::string(a.name) + "\"");
+                             : a.type == ArgType::FileFilters ? args.filters_.contains(a.name)
+                                                              : args.strings_.contains(a.name);
+        if (!present) return Result<CommandArgs>::failure(prefix + "missing argument \"" + std::string(a.name) + "\"");
     }
     return Result<CommandArgs>::success(std::move(args));
 }

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,9 +20,7 @@
 
 namespace tavrin {
 
-std::string osErrorText(int err) {
-    return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
-}
+std::string osErrorText(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
 
 namespace {
 
@@ -77,11 +75,10 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 
 std::string temporaryName(const std::string& folder, const std::string& base) {
     static std::atomic<unsigned> counter{0};
-    const auto ticks = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     char fields[64];
-    std::snprintf(fields, sizeof fields, ".%x.%llx.%x", static_cast<unsigned>(::getpid()),
-                  ticks & 0xffffffffffULL, counter.fetch_add(1));
+    std::snprintf(fields, sizeof fields, ".%x.%llx.%x", static_cast<unsigned>(::getpid()), ticks & 0xffffffffffULL,
+                  counter.fetch_add(1));
     return folder + std::string(kTemporaryPrefix) + base + fields + std::string(kTemporarySuffix);
 }
 

@@ -41,8 +41,7 @@ std::optional<std::string> readBack(const std::string& content, std::size_t limi
     auto read = readFileUpTo("/dev/fd/" + std::to_string(ends[0]), limit);
     // Drained, so the writer never writes to a pipe without a reader (SIGPIPE).
     char sink[65536];
-    while (::read(ends[0], sink, sizeof sink) > 0) {
-    }
+    while (::read(ends[0], sink, sizeof sink) > 0) {}
     ::close(ends[0]);
     writer.join();
     EXPECT_TRUE(read.ok()) << read.message();

@@ -64,7 +64,8 @@ void HostApp::call(std::string_view messageJson, Reply reply) {
 bool HostApp::runWindowOperation(const std::string& command, const std::string& argsJson, const Reply& reply) {
     // The rows live in a member so that their handlers may reach the window's private state.
     static const std::vector<WindowOperation> operations = {
-        {"event_listen", {{"event", ArgType::Text}},
+        {"event_listen",
+         {{"event", ArgType::Text}},
          [](HostApp& app, const CommandArgs& args, const Reply& reply) {
              const std::string& event = args.text("event");
              app.listened_.insert(event);
@@ -74,23 +75,28 @@ bool HostApp::runWindowOperation(const std::string& command, const std::string& 
              // is lost.
              if (event == kOpenPathEvent) app.deliverLaunchPaths();
          }},
-        {"event_unlisten", {{"event", ArgType::Text}},
+        {"event_unlisten",
+         {{"event", ArgType::Text}},
          [](HostApp& app, const CommandArgs& args, const Reply& reply) {
              const std::string& event = args.text("event");
              if (auto it = app.listened_.find(event); it != app.listened_.end()) app.listened_.erase(it);
              reply(valueEnvelope("null"));
              if (event == kOpenPathEvent) app.deliverLaunchPaths();
          }},
-        {"dialog_open", {{"title", ArgType::Text}, {"filters", ArgType::FileFilters}},
+        {"dialog_open",
+         {{"title", ArgType::Text}, {"filters", ArgType::FileFilters}},
          [](HostApp& app, const CommandArgs& args, const Reply& reply) { askForPath(app.shell_, false, args, reply); }},
-        {"dialog_save", {{"title", ArgType::Text}, {"default_name", ArgType::Text}, {"filters", ArgType::FileFilters}},
+        {"dialog_save",
+         {{"title", ArgType::Text}, {"default_name", ArgType::Text}, {"filters", ArgType::FileFilters}},
          [](HostApp& app, const CommandArgs& args, const Reply& reply) { askForPath(app.shell_, true, args, reply); }},
-        {"window_destroy", {},
+        {"window_destroy",
+         {},
          [](HostApp& app, const CommandArgs&, const Reply& reply) {
              reply(valueEnvelope("null"));
              app.shell_.destroyMainWindow();
          }},
-        {"open_url", {{"url", ArgType::Text}},
+        {"open_url",
+         {{"url", ArgType::Text}},
          [](HostApp& app, const CommandArgs& args, const Reply& reply) {
              // Only web addresses, so a crafted link can never start a local program or file.
              const std::string& url = args.text("url");

@@ -87,8 +87,7 @@ HostReply writeFileBytes(const std::string& path, const std::string& contents) {
 HostReply fileStat(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || st.st_mtim.tv_sec < 0) return nullReply();
-    const double ms = (static_cast<double>(st.st_mtim.tv_sec) +
-                       static_cast<double>(st.st_mtim.tv_nsec) / 1e9) * 1000;
+    const double ms = (static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9) * 1000;
     std::string out = "{\"mtime_ms\":";
     appendNumber(out, ms);
     out += ",\"size\":" + std::to_string(static_cast<long long>(st.st_size)) + "}";
@@ -149,40 +148,49 @@ struct CommandRow {
 
 const std::vector<CommandRow>& commandTable() {
     static const std::vector<CommandRow> table = {
-        {"read_file_bytes", {{"path", ArgType::Text}},
+        {"read_file_bytes",
+         {{"path", ArgType::Text}},
          [](const CommandArgs& a, HostFlags&) { return readFileBytes(a.text("path")); }},
-        {"write_file_bytes", {{"path", ArgType::Text}, {"contents", ArgType::Bytes}},
+        {"write_file_bytes",
+         {{"path", ArgType::Text}, {"contents", ArgType::Bytes}},
          [](const CommandArgs& a, HostFlags&) { return writeFileBytes(a.text("path"), a.text("contents")); }},
-        {"file_stat", {{"path", ArgType::Text}},
+        {"file_stat",
+         {{"path", ArgType::Text}},
          [](const CommandArgs& a, HostFlags&) { return fileStat(a.text("path")); }},
-        {"read_file_if_exists", {{"path", ArgType::Text}},
+        {"read_file_if_exists",
+         {{"path", ArgType::Text}},
          [](const CommandArgs& a, HostFlags&) { return readFileIfExists(a.text("path")); }},
-        {"remove_file_quiet", {{"path", ArgType::Text}},
+        {"remove_file_quiet",
+         {{"path", ArgType::Text}},
          [](const CommandArgs& a, HostFlags&) {
              ::unlink(a.text("path").c_str());  // any failure, a missing file included, is ignored
              return nullReply();
          }},
-        {"set_document_dirty", {{"dirty", ArgType::Boolean}},
+        {"set_document_dirty",
+         {{"dirty", ArgType::Boolean}},
          [](const CommandArgs& a, HostFlags& flags) {
              flags.documentDirty = a.flag("dirty");
              return nullReply();
          }},
-        {"permit_exit", {},
+        {"permit_exit",
+         {},
          [](const CommandArgs&, HostFlags& flags) {
              flags.exitPermitted = true;
              return nullReply();
          }},
-        {"allow_app_exit", {},
+        {"allow_app_exit",
+         {},
          [](const CommandArgs&, HostFlags& flags) {
              flags.exitPermitted = true;
              flags.exitRequested = true;
              return nullReply();
          }},
-        {"get_recent_files", {},
-         [](const CommandArgs&, HostFlags&) { return recentFilesReply(loadRecentFiles()); }},
-        {"add_recent_file", {{"path", ArgType::Text}},
+        {"get_recent_files", {}, [](const CommandArgs&, HostFlags&) { return recentFilesReply(loadRecentFiles()); }},
+        {"add_recent_file",
+         {{"path", ArgType::Text}},
          [](const CommandArgs& a, HostFlags&) { return recentFilesReply(addRecentFile(a.text("path"))); }},
-        {"app_data_file", {{"name", ArgType::Text}},
+        {"app_data_file",
+         {{"name", ArgType::Text}},
          [](const CommandArgs& a, HostFlags&) { return appDataFile(a.text("name")); }},
         {"qv_apps_default_roots", {}, [](const CommandArgs&, HostFlags&) { return appsDefaultRoots(); }},
     };

@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -221,10 +221,10 @@ TEST_F(HostCommands, ASaveRemovesOnlyStaleTemporariesOfItsOwnFile) {
     } cases[] = {
         {".~doc.tavrin." + dead + ".1a2b.0.tmp", true},
         {".~doc.tavrin." + dead + ".ff.3.tmp", true},
-        {".~doc.tavrin." + alive + ".1a2b.0.tmp", false},       // its writer still runs
-        {".~doc.tavrin.bak." + dead + ".1a2b.0.tmp", false},    // another file's temporary
-        {".~doc." + dead + ".1a2b.0.tmp", false},               // another file's temporary
-        {".~doc.tavrin." + dead + ".1a2b.tmp", false},          // not the naming rule
+        {".~doc.tavrin." + alive + ".1a2b.0.tmp", false},     // its writer still runs
+        {".~doc.tavrin.bak." + dead + ".1a2b.0.tmp", false},  // another file's temporary
+        {".~doc." + dead + ".1a2b.0.tmp", false},             // another file's temporary
+        {".~doc.tavrin." + dead + ".1a2b.tmp", false},        // not the naming rule
         {".~doc.tavrin." + dead + ".1a2b.0.1.tmp", false},
         {".~doc.tavrin." + dead + ".XY.0.tmp", false},
         {".~doc.tavrin." + dead + ".1a2b.0.tmp.keep", false},
@@ -385,7 +385,7 @@ TEST_F(HostCommands, ReadFileIfExistsRepliesNullForEveryProblem) {
         const char* name;
         const char* reply;  // nullptr: a 2,000,000-element array
     } cases[] = {
-        {"missing.bin", "null"}, {"folder", "null"}, {"over.bin", "null"},
+        {"missing.bin", "null"},  {"folder", "null"},     {"over.bin", "null"},
         {"small.bin", "[1,255]"}, {"limit.bin", nullptr},
     };
     for (const auto& c : cases) {
@@ -460,9 +460,15 @@ TEST_F(HostCommands, ArgumentErrorsFailBeforeAnyWork) {
 
 TEST(HostRecentFileName, IsTheLastNameOrTheWholePath) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/home/u/a.tavrin", "a.tavrin"}, {"/home/u/dir/", "dir"}, {"a//b//", "b"},
-        {"a/./", "a"},                    {"plain", "plain"},      {"/", "/"},
-        {"a/..", "a/.."},                 {"", ""},                {".", "."},
+        {"/home/u/a.tavrin", "a.tavrin"},
+        {"/home/u/dir/", "dir"},
+        {"a//b//", "b"},
+        {"a/./", "a"},
+        {"plain", "plain"},
+        {"/", "/"},
+        {"a/..", "a/.."},
+        {"", ""},
+        {".", "."},
     };
     for (const auto& [path, name] : cases) EXPECT_EQ(recentFileName(path), name) << path;
 }
@@ -554,8 +560,7 @@ TEST_F(HostCommands, CorruptRecentFilesFailBothCommandsAndStayUntouched) {
 }
 
 TEST_F(HostCommands, AppDataFolderIsCreatedUnderTheDataHome) {
-    EXPECT_EQ(ok("app_data_file", "{\"name\":\"settings.json\"}"),
-              jsonText((appFolder() / "settings.json").string()));
+    EXPECT_EQ(ok("app_data_file", "{\"name\":\"settings.json\"}"), jsonText((appFolder() / "settings.json").string()));
     EXPECT_TRUE(fs::is_directory(appFolder()));
     EXPECT_FALSE(fs::exists(appFolder() / "settings.json"));
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "editor/command_table.hpp"
 #include "host/native/addresses.hpp"
+#include "host/native/app_config.hpp"
 #include "host/native/app_menu.hpp"
-#include "host/native/command_args.hpp"
 #include "host/native/bridge_message.hpp"
+#include "host/native/command_args.hpp"
 #include "host/native/gtk/accelerator_text.hpp"
 #include "host/native/launch_paths.hpp"
 #include "host/native/page_assets.hpp"
-#include "editor/command_table.hpp"
-#include "host/native/app_config.hpp"
 
 namespace tavrin {
 namespace {
@@ -34,7 +34,8 @@ TEST(AppMenu, EightMenusWithTheirRowsInOrder) {
         labels.emplace_back(m.label);
         rows.push_back(m.rows.size());
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"File", "Edit", "View", "Insert", "Arrange", "Format", "Window", "Help"}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"File", "Edit", "View", "Insert", "Arrange", "Format", "Window", "Help"}));
     EXPECT_EQ(rows, (std::vector<std::size_t>{14, 9, 20, 8, 18, 6, 4, 3}));
     EXPECT_EQ(menus.back().rows.back().label, "About Tavrin");
     EXPECT_EQ(menus.back().rows.back().id, "help-about");
@@ -58,7 +59,7 @@ TEST(AppMenu, CommandItemsHaveUniqueIdsOfTheirGroupAndStandardItemsNone) {
         }
     }
     EXPECT_EQ(ids.size(), 61u);  // 82 rows less 13 separators and 8 standard items
-    EXPECT_EQ(standard, 8);  // Close twice, Cut, Copy, Paste, Select All, Minimize, Maximize
+    EXPECT_EQ(standard, 8);      // Close twice, Cut, Copy, Paste, Select All, Minimize, Maximize
 }
 
 TEST(AppMenu, EveryCommandItemIsAnsweredByTheCoreOrHandedToThePage) {
@@ -110,10 +111,9 @@ protected:
 
 TEST_F(LaunchPathsTest, KeepsExistingPathsAsGivenInOrder) {
     const std::string absolute = (dir / "plan.tavrin").string();
-    const std::vector<std::string> given = {"--verbose", "missing.tavrin", "", "plan.tavrin", "-dash.tavrin",
-                                            "folder", absolute, "plan.tavrin"};
-    EXPECT_EQ(collectLaunchPaths(given),
-              (std::vector<std::string>{"plan.tavrin", "folder", absolute, "plan.tavrin"}));
+    const std::vector<std::string> given = {"--verbose",    "missing.tavrin", "",       "plan.tavrin",
+                                            "-dash.tavrin", "folder",         absolute, "plan.tavrin"};
+    EXPECT_EQ(collectLaunchPaths(given), (std::vector<std::string>{"plan.tavrin", "folder", absolute, "plan.tavrin"}));
     EXPECT_TRUE(collectLaunchPaths({}).empty());
 }
 
@@ -146,13 +146,15 @@ TEST(EventDelivery, PayloadTravelsAsOneStringLiteral) {
     EXPECT_EQ(eventDeliveryScript("app-menu", R"("file-save")"),
               R"(window.__tavrinHostEvent && window.__tavrinHostEvent("app-menu","\"file-save\"");)");
     const std::string script = eventDeliveryScript("app-open-path", "[\"a\\\");alert(1);//\\nb\"]");
-    EXPECT_EQ(script, R"(window.__tavrinHostEvent && window.__tavrinHostEvent("app-open-path","[\"a\\\");alert(1);//\\nb\"]");)");
+    EXPECT_EQ(
+        script,
+        R"(window.__tavrinHostEvent && window.__tavrinHostEvent("app-open-path","[\"a\\\");alert(1);//\\nb\"]");)");
 }
 
 TEST(Addresses, OnlyTheAppsOwnOriginIsThePage) {
     const std::pair<std::string_view, bool> page[] = {
-        {"tavrin://app/index.html", true}, {"tavrin://app/", true},        {"tavrin://app", false},
-        {"tavrin://apple/index.html", false}, {"https://app/", false},     {"file:///index.html", false},
+        {"tavrin://app/index.html", true},    {"tavrin://app/", true}, {"tavrin://app", false},
+        {"tavrin://apple/index.html", false}, {"https://app/", false}, {"file:///index.html", false},
     };
     for (const auto& [uri, expected] : page) EXPECT_EQ(isPageAddress(uri), expected) << uri;
     EXPECT_TRUE(isWebAddress("https://example.org/"));
@@ -163,23 +165,26 @@ TEST(Addresses, OnlyTheAppsOwnOriginIsThePage) {
 // The dialogs' filter lists go through the same argument checks as the host commands.
 TEST(CommandArgs, FileFilterListsAreCheckedLikeEveryArgument) {
     const ArgSpec specs[] = {{"title", ArgType::Text}, {"filters", ArgType::FileFilters}};
-    auto good = parseCommandArgs("dialog_open", specs,
-                                 R"({"title":"Open diagram","filters":[{"name":"Tavrin diagram","extensions":["tavrin"]},)"
-                                 R"({"name":"All files","extensions":["*"],"other":1}],"extra":true})");
+    auto good =
+        parseCommandArgs("dialog_open", specs,
+                         R"({"title":"Open diagram","filters":[{"name":"Tavrin diagram","extensions":["tavrin"]},)"
+                         R"({"name":"All files","extensions":["*"],"other":1}],"extra":true})");
     ASSERT_TRUE(good.ok()) << good.message();
     const auto& filters = good.value().filters("filters");
     ASSERT_EQ(filters.size(), 2u);
     EXPECT_EQ(filters[0].name, "Tavrin diagram");
     EXPECT_EQ(filters[1].extensions, std::vector<std::string>{"*"});
 
-    const std::string wrong = R"(invalid arguments for command dialog_open: argument "filters" must be an array of {name, extensions} objects)";
+    const std::string wrong =
+        R"(invalid arguments for command dialog_open: argument "filters" must be an array of {name, extensions} objects)";
     const std::pair<std::string_view, std::string> bad[] = {
         {R"({"title":"t","filters":{}})", wrong},
         {R"({"title":"t","filters":[{"name":"x"}]})", wrong},
         {R"({"title":"t","filters":[{"name":"x","extensions":[1]}]})", wrong},
         {R"({"title":"t","filters":[7]})", wrong},
         {R"({"title":"t"})", R"(invalid arguments for command dialog_open: missing argument "filters")"},
-        {R"({"title":"t","filters":[)", "invalid arguments for command dialog_open: expected one JSON object of named arguments"},
+        {R"({"title":"t","filters":[)",
+         "invalid arguments for command dialog_open: expected one JSON object of named arguments"},
     };
     for (const auto& [json, message] : bad) {
         auto r = parseCommandArgs("dialog_open", specs, json);
@@ -218,8 +223,9 @@ TEST(PageAssets, FoundByPathAndInflatedWhole) {
 
 TEST(PageAssets, MediaTypesByExtension) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"tavrin-core.wasm", "application/wasm"}, {"index.html", "text/html"}, {"main.js", "text/javascript"},
-        {"main.css", "text/css"}, {"tavrin-icon.png", "image/png"}, {"README", "application/octet-stream"},
+        {"tavrin-core.wasm", "application/wasm"}, {"index.html", "text/html"},
+        {"main.js", "text/javascript"},           {"main.css", "text/css"},
+        {"tavrin-icon.png", "image/png"},         {"README", "application/octet-stream"},
     };
     for (const auto& [path, type] : cases) EXPECT_EQ(pageAssetMediaType(path), type) << path;
 }

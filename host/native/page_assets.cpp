@@ -24,8 +24,8 @@ Result<std::string> inflatePageAsset(const PageAsset& asset) {
 
 std::string_view pageAssetMediaType(std::string_view path) {
     static const std::pair<std::string_view, std::string_view> types[] = {
-        {".html", "text/html"},       {".js", "text/javascript"}, {".css", "text/css"},
-        {".wasm", "application/wasm"}, {".png", "image/png"},       {".svg", "image/svg+xml"},
+        {".html", "text/html"},        {".js", "text/javascript"},   {".css", "text/css"},
+        {".wasm", "application/wasm"}, {".png", "image/png"},        {".svg", "image/svg+xml"},
         {".json", "application/json"}, {".map", "application/json"},
     };
     for (const auto& [extension, type] : types)

@@ -107,8 +107,7 @@ Result<std::vector<RecentFile>> parseRecentFiles(std::string_view text) {
             });
             if (reader.failed() || !error.empty()) return;
             if (count != 2)
-                return problem("invalid length " + std::to_string(count) +
-                                   ", expected a [path, name] pair",
+                return problem("invalid length " + std::to_string(count) + ", expected a [path, name] pair",
                                reader.offset() - 1);
         } else {
             reader.skip();
@@ -121,8 +120,8 @@ Result<std::vector<RecentFile>> parseRecentFiles(std::string_view text) {
 
     if (!error.empty()) return Result<std::vector<RecentFile>>::failure(error);
     if (!isArray && top != Kind::Invalid && !reader.failed())
-        return Result<std::vector<RecentFile>>::failure(
-            "invalid type: expected a list of recent files" + positionText(text, start));
+        return Result<std::vector<RecentFile>>::failure("invalid type: expected a list of recent files" +
+                                                        positionText(text, start));
     if (reader.failed() || !isArray || !reader.finish()) {
         const std::size_t at = reader.offset();
         const std::string what = at >= text.size() ? "unexpected end of the text" : "syntax error";
@@ -183,8 +182,7 @@ Result<std::vector<RecentFile>> loadRecentFiles() {
     auto path = recentFilesPath();
     if (!path.ok()) return R::failure(path.message());
     struct stat st {};
-    if (::lstat(path.value().c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
-        return R::success({});
+    if (::lstat(path.value().c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return R::success({});
     auto bytes = readWholeFile(path.value());
     if (!bytes.ok()) return R::failure(bytes.message());
     if (!isValidUtf8(bytes.value())) return R::failure("stream did not contain valid UTF-8");

@@ -102,11 +102,13 @@ class HostFiles {
     let target = saveAs ? null : filePath;
     if (target === null) {
       try {
-        target = pathOf(await invoke('dialog_save', {
-          title: 'Save As',
-          default_name: suggestedSaveName(fileName),
-          filters: [DIAGRAM_FILTER],
-        }));
+        target = pathOf(
+          await invoke('dialog_save', {
+            title: 'Save As',
+            default_name: suggestedSaveName(fileName),
+            filters: [DIAGRAM_FILTER],
+          }),
+        );
       } catch {
         this.store.setStatus(SAVE_FAILED);
         return false;

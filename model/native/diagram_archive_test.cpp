@@ -78,8 +78,7 @@ std::string zipOf(const std::vector<Entry>& entries, const std::string& comment 
         }
         EXPECT_GE(i, 0) << zip_strerror(zip);
     }
-    if (!comment.empty())
-        zip_set_archive_comment(zip, comment.data(), static_cast<zip_uint16_t>(comment.size()));
+    if (!comment.empty()) zip_set_archive_comment(zip, comment.data(), static_cast<zip_uint16_t>(comment.size()));
     EXPECT_EQ(zip_close(zip), 0);
     zip_stat_t st;
     zip_source_stat(buffer, &st);
@@ -124,7 +123,7 @@ struct CentralRecord {
     std::string name;
     std::uint32_t flags, method, dosTime, dosDate, localOffset;
     std::uint32_t externalAttributes;
-    std::string localName;   // from the local header that the record points at
+    std::string localName;  // from the local header that the record points at
     std::uint32_t localMethod;
 };
 
@@ -209,8 +208,8 @@ std::string rawZip(const std::vector<RawEntry>& entries) {
             putLe(to, 20, 2);                 // version needed
             putLe(to, 0, 2);                  // flags
             putLe(to, e.method, 2);
-            putLe(to, 0, 2);                  // time
-            putLe(to, 0x21, 2);               // date: 1980-01-01
+            putLe(to, 0, 2);     // time
+            putLe(to, 0x21, 2);  // date: 1980-01-01
             putLe(to, e.crc, 4);
             putLe(to, static_cast<std::uint32_t>(e.data.size()), 4);
             putLe(to, e.size, 4);
@@ -405,8 +404,8 @@ TEST(DiagramArchiveRead, SaveThenReadGivesTheSameDocumentWithThisAppVersion) {
         const Result<DocumentPtr> back = readDiagram(saved.value());
         ASSERT_TRUE(back.ok()) << back.message();
         EXPECT_EQ(back.value()->appVersion, APP_VERSION);
-        EXPECT_TRUE(sameContent(*back.value(), stampedForSave(doc)))
-            << documentJson(*back.value()) << "\n---\n" << documentJson(doc);
+        EXPECT_TRUE(sameContent(*back.value(), stampedForSave(doc))) << documentJson(*back.value()) << "\n---\n"
+                                                                     << documentJson(doc);
     }
 }
 
@@ -520,8 +519,7 @@ TEST(DiagramArchiveRead, DocumentEntryIsBoundedByTheTextLimit) {
             text.resize(static_cast<std::size_t>(total), ' ');
             crc = crc32Of(text);
         }
-        return rawZip({{"document.json", 8, deflatedSpaces(prefix, total), crc,
-                        static_cast<std::uint32_t>(total)}});
+        return rawZip({{"document.json", 8, deflatedSpaces(prefix, total), crc, static_cast<std::uint32_t>(total)}});
     };
 
     // Exactly at the limit the text is read whole, checked and parsed.

@@ -39,8 +39,8 @@ std::string difference(std::string_view a, std::string_view b) {
     std::size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
     const std::size_t from = i < 80 ? 0 : i - 80;
-    return "first difference at byte " + std::to_string(i) + "\n--- first:\n" +
-           std::string(a.substr(from, 240)) + "\n--- second:\n" + std::string(b.substr(from, 240));
+    return "first difference at byte " + std::to_string(i) + "\n--- first:\n" + std::string(a.substr(from, 240)) +
+           "\n--- second:\n" + std::string(b.substr(from, 240));
 }
 
 // What every document the reader returns must satisfy, whatever the bytes were.
@@ -68,7 +68,8 @@ void checkReadsBackTo(std::string_view what, std::string_view bytes, const std::
     if (!again.ok()) broken(std::string(what) + ": refused on reading back", again.message());
     checkValid(*again.value());
     const std::string text = documentJson(*again.value());
-    if (text != expected) broken(std::string(what) + ": a different text after reading back", difference(expected, text));
+    if (text != expected)
+        broken(std::string(what) + ": a different text after reading back", difference(expected, text));
     if (original && !sameContent(original, again.value()))
         broken(std::string(what) + ": the same text but records that differ");
 }

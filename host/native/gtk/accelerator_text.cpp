@@ -10,7 +10,7 @@ namespace {
 // GTK's key names for the keys the menu uses that are not plain letters or digits.
 std::string keyName(std::string_view key) {
     static const std::pair<std::string_view, std::string_view> names[] = {
-        {"Plus", "plus"}, {"-", "minus"}, {"]", "bracketright"}, {"[", "bracketleft"},
+        {"Plus", "plus"},           {"-", "minus"},       {"]", "bracketright"}, {"[", "bracketleft"},
         {"Backspace", "BackSpace"}, {"Delete", "Delete"},
     };
     for (const auto& [from, to] : names)

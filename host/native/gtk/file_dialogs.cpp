@@ -40,8 +40,8 @@ void onResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
     pending->done(std::move(path));
 }
 
-void showDialog(GtkWindow* parent, GtkFileChooserAction action, const char* accept,
-                const FileDialogRequest& request, DialogDone done) {
+void showDialog(GtkWindow* parent, GtkFileChooserAction action, const char* accept, const FileDialogRequest& request,
+                DialogDone done) {
     GtkFileChooserNative* dialog =
         gtk_file_chooser_native_new(request.title.c_str(), parent, action, accept, "_Cancel");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);

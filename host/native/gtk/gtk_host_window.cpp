@@ -20,9 +20,7 @@ namespace {
 
 constexpr const char* kBridgeName = "tavrin";
 
-std::string bridgeRefusal() {
-    return bridgeReplyJson({false, {}, "the host answers only the app's own page"});
-}
+std::string bridgeRefusal() { return bridgeReplyJson({false, {}, "the host answers only the app's own page"}); }
 
 // The web view keeps its local storage and caches in the application data folder, beside the
 // recent-files list; without one (no home folder) it keeps them for this run only.
@@ -31,8 +29,8 @@ WebKitWebsiteDataManager* websiteDataManager() {
     if (!folder.ok()) return webkit_website_data_manager_new_ephemeral();
     const std::string data = folder.value() + "/webview";
     const std::string cache = folder.value() + "/webview-cache";
-    return webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
-                                           cache.c_str(), nullptr);
+    return webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
+                                           nullptr);
 }
 
 }  // namespace
@@ -85,35 +83,39 @@ GtkWidget* GtkHostWindow::buildMenuBar() {
                 if (key != 0) gtk_widget_add_accelerator(item, "activate", accelerators_, key, mods, GTK_ACCEL_VISIBLE);
                 g_object_set_data(G_OBJECT(item), "tavrin-id", const_cast<char*>(row.id.data()));
                 g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* it, gpointer self) {
-                    const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(it), "tavrin-id"));
-                    static_cast<GtkHostWindow*>(self)->app_.menuChosen(id);
-                }), this);
+                                     const auto* id =
+                                         static_cast<const char*>(g_object_get_data(G_OBJECT(it), "tavrin-id"));
+                                     static_cast<GtkHostWindow*>(self)->app_.menuChosen(id);
+                                 }),
+                                 this);
                 continue;
             }
             // The standard items. Cut, Copy, Paste and Select All press their keys, so they act
             // exactly as the keys do wherever the focus is; their shortcuts are shown, not bound,
             // since the keys already reach the page themselves.
             g_object_set_data(G_OBJECT(item), "tavrin-standard", GINT_TO_POINTER(static_cast<int>(row.standard)));
-            const guint shown = row.standard == StandardItem::Cut ? GDK_KEY_x
-                              : row.standard == StandardItem::Copy ? GDK_KEY_c
-                              : row.standard == StandardItem::Paste ? GDK_KEY_v
-                              : row.standard == StandardItem::SelectAll ? GDK_KEY_a
-                                                                        : 0;
+            const guint shown = row.standard == StandardItem::Cut         ? GDK_KEY_x
+                                : row.standard == StandardItem::Copy      ? GDK_KEY_c
+                                : row.standard == StandardItem::Paste     ? GDK_KEY_v
+                                : row.standard == StandardItem::SelectAll ? GDK_KEY_a
+                                                                          : 0;
             if (shown != 0)
                 gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), shown, GDK_CONTROL_MASK);
             g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* it, gpointer data) {
-                auto* self = static_cast<GtkHostWindow*>(data);
-                switch (static_cast<StandardItem>(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(it), "tavrin-standard")))) {
-                    case StandardItem::Cut: self->sendKeyStroke(GDK_KEY_x); break;
-                    case StandardItem::Copy: self->sendKeyStroke(GDK_KEY_c); break;
-                    case StandardItem::Paste: self->sendKeyStroke(GDK_KEY_v); break;
-                    case StandardItem::SelectAll: self->sendKeyStroke(GDK_KEY_a); break;
-                    case StandardItem::Minimize: gtk_window_iconify(GTK_WINDOW(self->window_)); break;
-                    case StandardItem::Maximize: gtk_window_maximize(GTK_WINDOW(self->window_)); break;
-                    case StandardItem::CloseWindow: gtk_window_close(GTK_WINDOW(self->window_)); break;
-                    case StandardItem::None: break;
-                }
-            }), this);
+                                 auto* self = static_cast<GtkHostWindow*>(data);
+                                 switch (static_cast<StandardItem>(
+                                     GPOINTER_TO_INT(g_object_get_data(G_OBJECT(it), "tavrin-standard")))) {
+                                     case StandardItem::Cut: self->sendKeyStroke(GDK_KEY_x); break;
+                                     case StandardItem::Copy: self->sendKeyStroke(GDK_KEY_c); break;
+                                     case StandardItem::Paste: self->sendKeyStroke(GDK_KEY_v); break;
+                                     case StandardItem::SelectAll: self->sendKeyStroke(GDK_KEY_a); break;
+                                     case StandardItem::Minimize: gtk_window_iconify(GTK_WINDOW(self->window_)); break;
+                                     case StandardItem::Maximize: gtk_window_maximize(GTK_WINDOW(self->window_)); break;
+                                     case StandardItem::CloseWindow: gtk_window_close(GTK_WINDOW(self->window_)); break;
+                                     case StandardItem::None: break;
+                                 }
+                             }),
+                             this);
         }
         gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), items);
         gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
@@ -131,8 +133,8 @@ WebKitWebView* GtkHostWindow::buildWebView() {
     g_signal_connect(content, "script-message-with-reply-received::tavrin", G_CALLBACK(onScriptMessage), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeName, nullptr);
 
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                              "user-content-manager", content, nullptr));
+    auto* view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
     g_object_unref(content);
     g_object_unref(context);
 
@@ -153,10 +155,13 @@ int GtkHostWindow::run() {
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(GTK_WIDGET(webView_));
     webkit_web_view_load_uri(webView_, std::string(app_config::kPageEntry).c_str());
-    g_timeout_add(app_config::kLaunchPathDelayMs, +[](gpointer self) -> gboolean {
-        static_cast<GtkHostWindow*>(self)->app_.launchDelayElapsed();
-        return G_SOURCE_REMOVE;
-    }, this);
+    g_timeout_add(
+        app_config::kLaunchPathDelayMs,
+        +[](gpointer self) -> gboolean {
+            static_cast<GtkHostWindow*>(self)->app_.launchDelayElapsed();
+            return G_SOURCE_REMOVE;
+        },
+        this);
     if (!ended_) {
         loopRunning_ = true;
         gtk_main();
@@ -272,11 +277,13 @@ void GtkHostWindow::destroyMainWindow() {
     if (!window_) return;
     // After the reply has gone out: destroying the web view inside its own message handler
     // would cut the reply off.
-    g_idle_add(+[](gpointer data) -> gboolean {
-        auto* self = static_cast<GtkHostWindow*>(data);
-        if (self->window_) gtk_widget_destroy(self->window_);
-        return G_SOURCE_REMOVE;
-    }, this);
+    g_idle_add(
+        +[](gpointer data) -> gboolean {
+            auto* self = static_cast<GtkHostWindow*>(data);
+            if (self->window_) gtk_widget_destroy(self->window_);
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 void GtkHostWindow::endProgram(int code) {
@@ -316,8 +323,8 @@ gboolean GtkHostWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* val
 
 void GtkHostWindow::runPageScript(const std::string& script) {
     if (!webView_) return;
-    webkit_web_view_evaluate_javascript(webView_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(webView_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
 }
 
 // Only the app's page is ever shown. Any other address, from a link or a script, goes to the

@@ -32,10 +32,13 @@ int main(int argc, char** argv) {
     // A request to end from outside (a terminal's Ctrl+C, a session logout) goes through the exit
     // guard like any other, so unsaved changes are asked about first.
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        g_unix_signal_add(signal, +[](gpointer data) -> gboolean {
-            static_cast<tavrin::GtkHostWindow*>(data)->exitAsked();
-            return G_SOURCE_CONTINUE;
-        }, &window);
+        g_unix_signal_add(
+            signal,
+            +[](gpointer data) -> gboolean {
+                static_cast<tavrin::GtkHostWindow*>(data)->exitAsked();
+                return G_SOURCE_CONTINUE;
+            },
+            &window);
     }
     return window.run();
 }

@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 120
 # Debian's emscripten runs its optimiser on Debian's node modules.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all bootstrap build native wasm page host typecheck test bench fuzz run run-browser format clean
+.PHONY: all bootstrap build native wasm page host typecheck format-check test bench fuzz run run-browser format clean
 
 all: build
 
@@ -41,7 +41,13 @@ typecheck: bootstrap
 	@echo "== TypeScript types (tsc --noEmit) =="
 	@node_modules/.bin/tsc --noEmit -p tsconfig.json
 
-test: typecheck build
+# The tree stays as `make format` leaves it: a change that is not formatted fails the tests.
+format-check: bootstrap
+	@echo "== formatting (clang-format, prettier) =="
+	@git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run -Werror
+	@git ls-files -z '*.ts' '*.tsx' | xargs -0 node_modules/.bin/prettier --check --log-level warn
+
+test: typecheck format-check build
 	@echo "== native unit tests (ctest) =="
 	@ctest --test-dir $(NATIVE_DIR) --output-on-failure -j2
 	@echo "== WebAssembly core in Node, and the page in Chromium (node --test) =="

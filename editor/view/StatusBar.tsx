@@ -2,6 +2,7 @@
 
 import { useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react';
 import type { EditorStore } from '../../app/store';
+import { CommandButton } from './CommandButton';
 import { Prompt } from './Prompt';
 import './controls.css';
 import './statusbar.css';
@@ -46,14 +47,9 @@ export function StatusBar({ store }: { store: EditorStore }) {
             );
           })}
         </div>
-        <button
-          type="button"
-          className="ctl-btn ctl-btn-small"
-          title={store.tooltip('insert-page')}
-          onClick={() => store.command('insert-page')}
-        >
+        <CommandButton store={store} id="insert-page">
           + Page
-        </button>
+        </CommandButton>
         {store.panels.canDeletePage && (
           <button type="button" className="ctl-btn ctl-btn-small" title="Delete this page" onClick={() => store.deletePage()}>
             Delete page
@@ -62,38 +58,18 @@ export function StatusBar({ store }: { store: EditorStore }) {
       </div>
 
       <div className="zoom-control" role="group" aria-label="Zoom">
-        <button
-          type="button"
-          className="ctl-btn ctl-btn-small"
-          title={store.tooltip('view-zoom-out')}
-          onClick={() => store.command('view-zoom-out')}
-        >
+        <CommandButton store={store} id="view-zoom-out">
           −
-        </button>
-        <button
-          type="button"
-          className="ctl-btn ctl-btn-small zoom-level"
-          title={store.tooltip('view-zoom-0')}
-          onClick={() => store.command('view-zoom-0')}
-        >
+        </CommandButton>
+        <CommandButton store={store} id="view-zoom-0" className="zoom-level">
           {Math.round(zoom * 100)}%
-        </button>
-        <button
-          type="button"
-          className="ctl-btn ctl-btn-small"
-          title={store.tooltip('view-zoom-in')}
-          onClick={() => store.command('view-zoom-in')}
-        >
+        </CommandButton>
+        <CommandButton store={store} id="view-zoom-in">
           +
-        </button>
-        <button
-          type="button"
-          className="ctl-btn ctl-btn-small"
-          title={store.tooltip('view-zoom-fit')}
-          onClick={() => store.command('view-zoom-fit')}
-        >
+        </CommandButton>
+        <CommandButton store={store} id="view-zoom-fit">
           Fit
-        </button>
+        </CommandButton>
       </div>
 
       <div className="status-line" role="status" title={store.status}>

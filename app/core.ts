@@ -182,6 +182,8 @@ export interface Core {
   Editor: new (zoom: number) => CoreEditor;
   contextMenuPosition(x: number, y: number, w: number, h: number, windowW: number, windowH: number): { x: number; y: number };
   commands(): CommandInfo[];
+  // The document's file name without a final ".tavrin", then the extension; "Diagram" when empty.
+  exportFileName(fileName: string, extension: 'png' | 'svg' | 'pdf'): string;
   appVersion(): string;
   readLimits(): ReadLimits;
   numberText(x: number): string;

@@ -19,12 +19,14 @@
 //   core.numberText(x)   the one number format of files and SVG
 //   core.readLimits()    { maxDocumentTextBytes, tooLarge, notADiagram }: the reader's bound on a
 //                    document's text and its two refusal sentences, for the page's ZIP step
+//   core.exportFileName(fileName, "png" | "svg" | "pdf")   what an exported page is called
 // A Diagram is a handle to an immutable document; call delete() when done with it.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include "app/js_bytes.hpp"
+#include "export/export_names.hpp"
 #include "geometry/page_svg.hpp"
 #include "model/diagram_reader.hpp"
 #include "model/json_writer.hpp"
@@ -75,6 +77,10 @@ val parseBytes(val bytes, bool fromArchive) {
 
 std::string appVersion() { return std::string(APP_VERSION); }
 
+std::string exportName(const val& fileName, const val& extension) {
+    return exportFileName(textFromJs(fileName), textFromJs(extension));
+}
+
 val readLimits() {
     val o = val::object();
     o.set("maxDocumentTextBytes", static_cast<double>(kMaxDocumentTextBytes));
@@ -100,4 +106,5 @@ EMSCRIPTEN_BINDINGS(tavrin_core) {
     emscripten::function("numberText", &numberText);
     emscripten::function("appVersion", &appVersion);
     emscripten::function("readLimits", &readLimits);
+    emscripten::function("exportFileName", &exportName);
 }

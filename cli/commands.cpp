@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <string_view>
 
+#include "cli/svg_render.hpp"
+#include "export/export_names.hpp"
 #include "geometry/page_svg.hpp"
 #include "host/native/file_io.hpp"
 #include "model/json_writer.hpp"
@@ -36,9 +39,21 @@ constexpr std::string_view kHelp =
     "                    Print a page of FILE as SVG: the current page, or page N counted\n"
     "                    from 1; P page units of padding around it (default 32); --crop fits\n"
     "                    the picture to the shapes instead of the whole page.\n"
+    "  export FILE --format svg|png|pdf [--page N] [-o OUT]\n"
+    "                    Export a page of FILE (the current page, or page N) as the editor\n"
+    "                    does: the whole page with 32 units of padding, grown to hold\n"
+    "                    anything outside it.\n"
+    "                      svg  the SVG text (UTF-8);\n"
+    "                      png  a picture at 2 pixels per page unit;\n"
+    "                      pdf  one page of one point per unit, drawn as vectors, with\n"
+    "                           selectable text.\n"
+    "                    OUT defaults to FILE's name with .svg, .png or .pdf in place of\n"
+    "                    .tavrin, beside FILE; '-o -' writes to standard output. A page too\n"
+    "                    large to draw is refused with exit status 1, and no file is written.\n"
     "  --help            Show this help.\n"
     "\n"
-    "Exit status: 0 done; 1 the file is not a readable diagram (the reason on stderr);\n"
+    "Exit status: 0 done; 1 the file is not a readable diagram, or its page cannot be\n"
+    "exported (the reason on stderr);\n"
     "2 the command could not run (wrong arguments, a file that cannot be read or written).\n";
 
 struct Context {
@@ -157,6 +172,22 @@ bool paddingOverflows(const Page& page, const SvgOptions& options) {
     return !finite(svgViewBox(page, options)) && finite(svgViewBox(page, unpadded));
 }
 
+// Page N of the document counted from 1, or its current page when no number was given. An
+// unknown page is the caller's mistake, so it is reported as a usage error.
+int choosePage(const Context& c, const Document& doc, const std::string& file, std::optional<double> pageNumber,
+               const std::string& pageText, PagePtr& page) {
+    page = currentPage(doc);
+    if (!pageNumber) return kDone;
+    const double n = *pageNumber;
+    if (n < 1 || n > static_cast<double>(doc.pages.size()) || n != std::floor(n)) {
+        c.err << "tavrin-cli: " << file << " has no page " << pageText << " (it has " << doc.pages.size()
+              << (doc.pages.size() == 1 ? " page)" : " pages)") << "\n";
+        return kCannotRun;
+    }
+    page = doc.pages[static_cast<std::size_t>(n) - 1];
+    return kDone;
+}
+
 int svgCommand(const Context& c) {
     if (c.args.size() < 2) return usage(c, "svg takes a FILE");
     std::string file;
@@ -188,21 +219,73 @@ int svgCommand(const Context& c) {
     if (file.empty()) return usage(c, "svg takes a FILE");
     DocumentPtr doc;
     if (const int status = loadDiagram(c, file, doc)) return status;
-    PagePtr page = currentPage(*doc);
-    if (pageNumber) {
-        const double n = *pageNumber;
-        if (n < 1 || n > static_cast<double>(doc->pages.size()) || n != std::floor(n)) {
-            c.err << "tavrin-cli: " << file << " has no page " << pageText << " (it has " << doc->pages.size()
-                  << (doc->pages.size() == 1 ? " page)" : " pages)") << "\n";
-            return kCannotRun;
-        }
-        page = doc->pages[static_cast<std::size_t>(n) - 1];
-    }
+    PagePtr page;
+    if (const int status = choosePage(c, *doc, file, pageNumber, pageText, page)) return status;
     if (paddingOverflows(*page, options)) {
         c.err << "tavrin-cli: --padding " << paddingText << " makes the picture too large to describe\n";
         return kCannotRun;
     }
     return writeOutput(c, svgBytes(pageToSvg(*page, options)));
+}
+
+// The export's bytes, made whole before anything is written. The SVG options are the editor's
+// export options, so a script gets the file the user would.
+Result<std::string> exportBytes(const Page& page, std::string_view format) {
+    const std::string svg = svgBytes(pageToSvg(page, SvgOptions{.padding = 32, .cropToContent = false}));
+    if (format == "png") return svgToPng(svg);
+    if (format == "pdf") return svgToPdf(svg);
+    return Result<std::string>::success(svg);
+}
+
+// Where an export goes by default: the export file name of FILE's own name, in FILE's folder.
+std::string defaultExportPath(const std::string& file, std::string_view format) {
+    const std::filesystem::path path(file);
+    return (path.parent_path() / exportFileName(path.filename().string(), format)).string();
+}
+
+int exportCommand(const Context& c) {
+    std::string file, format, output, pageText;
+    std::optional<double> pageNumber;
+    for (std::size_t i = 1; i < c.args.size(); ++i) {
+        const std::string& a = c.args[i];
+        const bool hasValue = i + 1 < c.args.size();
+        if (a == "--format") {
+            if (!hasValue) return usage(c, "--format needs svg, png or pdf");
+            format = c.args[++i];
+            if (format != "svg" && format != "png" && format != "pdf")
+                return usage(c, "--format must be svg, png or pdf, not '" + format + "'");
+        } else if (a == "--page") {
+            pageNumber = hasValue ? numberArgument(c.args[i + 1]) : std::nullopt;
+            if (!pageNumber) return usage(c, "--page needs a number");
+            pageText = c.args[++i];
+        } else if (a == "-o") {
+            if (!hasValue || c.args[i + 1].empty()) return usage(c, "-o needs a file name, or - for standard output");
+            output = c.args[++i];
+        } else if (a.rfind("-", 0) == 0 || !file.empty()) {
+            return usage(c, "export does not understand '" + a + "'");
+        } else {
+            file = a;
+        }
+    }
+    if (file.empty()) return usage(c, "export takes a FILE");
+    if (format.empty()) return usage(c, "export needs --format svg, png or pdf");
+    DocumentPtr doc;
+    if (const int status = loadDiagram(c, file, doc)) return status;
+    PagePtr page;
+    if (const int status = choosePage(c, *doc, file, pageNumber, pageText, page)) return status;
+    const Result<std::string> bytes = exportBytes(*page, format);
+    if (!bytes.ok()) {
+        c.err << "tavrin-cli: cannot export " << file << ": " << bytes.message() << "\n";
+        return kRefused;
+    }
+    if (output == "-") return writeOutput(c, bytes.value());
+    if (output.empty()) output = defaultExportPath(file, format);
+    std::string why;
+    if (!writeWholeFile(output, bytes.value(), why)) {
+        c.err << "tavrin-cli: cannot write " << output << ": " << why << "\n";
+        return kCannotRun;
+    }
+    return kDone;
 }
 
 struct Command {
@@ -215,6 +298,7 @@ const std::vector<Command>& commands() {
         {"normalize", normalizeCommand},
         {"save", saveCommand},
         {"svg", svgCommand},
+        {"export", exportCommand},
     };
     return table;
 }

@@ -153,6 +153,9 @@ export interface CoreEditor {
   documentJson(): string;
   saveJson(): string;
   saveJsonBytes(): Uint8Array;
+  // The current page as standalone SVG text, and as the UTF-8 bytes of an SVG file.
+  pageSvg(padding: number, crop: boolean): string;
+  pageSvgBytes(padding: number, crop: boolean): Uint8Array;
   delete(): void;
 }
 
@@ -178,12 +181,20 @@ export interface ReadLimits {
   notADiagram: string;
 }
 
+export interface PrintPreparation {
+  orientation: 'portrait' | 'landscape';
+  pageRule: string;
+  sheetSvg: string;
+}
+
 export interface Core {
   Editor: new (zoom: number) => CoreEditor;
   contextMenuPosition(x: number, y: number, w: number, h: number, windowW: number, windowH: number): { x: number; y: number };
   commands(): CommandInfo[];
   // The document's file name without a final ".tavrin", then the extension; "Diagram" when empty.
   exportFileName(fileName: string, extension: 'png' | 'svg' | 'pdf'): string;
+  // The sheet's orientation, the print page style's rule and the SVG as the print sheet holds it.
+  preparePrint(svg: string): PrintPreparation;
   appVersion(): string;
   readLimits(): ReadLimits;
   numberText(x: number): string;

@@ -20,6 +20,8 @@
 //   core.readLimits()    { maxDocumentTextBytes, tooLarge, notADiagram }: the reader's bound on a
 //                    document's text and its two refusal sentences, for the page's ZIP step
 //   core.exportFileName(fileName, "png" | "svg" | "pdf")   what an exported page is called
+//   core.preparePrint(svg)   { orientation: "portrait" | "landscape", pageRule, sheetSvg }: the
+//                    page rule of the print page style and the SVG as the print sheet holds it
 // A Diagram is a handle to an immutable document; call delete() when done with it.
 
 #include <emscripten/bind.h>
@@ -27,6 +29,7 @@
 
 #include "app/js_bytes.hpp"
 #include "export/export_names.hpp"
+#include "export/print_prep.hpp"
 #include "geometry/page_svg.hpp"
 #include "model/diagram_reader.hpp"
 #include "model/json_writer.hpp"
@@ -81,6 +84,16 @@ std::string exportName(const val& fileName, const val& extension) {
     return exportFileName(textFromJs(fileName), textFromJs(extension));
 }
 
+val preparePrint(const val& svg) {
+    const std::string text = textFromJs(svg);
+    const PrintOrientation orientation = printOrientation(text);
+    val o = val::object();
+    o.set("orientation", std::string(orientationWord(orientation)));
+    o.set("pageRule", printPageRule(orientation));
+    o.set("sheetSvg", svgForPrint(text));
+    return o;
+}
+
 val readLimits() {
     val o = val::object();
     o.set("maxDocumentTextBytes", static_cast<double>(kMaxDocumentTextBytes));
@@ -107,4 +120,5 @@ EMSCRIPTEN_BINDINGS(tavrin_core) {
     emscripten::function("appVersion", &appVersion);
     emscripten::function("readLimits", &readLimits);
     emscripten::function("exportFileName", &exportName);
+    emscripten::function("preparePrint", &preparePrint);
 }

@@ -48,6 +48,9 @@
 //   core.contextMenuPosition(x, y, menuWidth, menuHeight, windowWidth, windowHeight): {x, y}
 //   editor.documentJson() / editor.saveJson(): the pretty JSON text as held / stamped for saving;
 //   editor.saveJsonBytes(): the latter as UTF-8 bytes, ready for the ZIP library.
+//   editor.pageSvg(padding, crop): the current page as standalone SVG text, the one source of
+//   every export and of printing; editor.pageSvgBytes(padding, crop): the same as the UTF-8
+//   bytes of an SVG file.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -59,6 +62,7 @@
 #include "editor/context_menu.hpp"
 #include "editor/editor.hpp"
 #include "editor/panel_edits.hpp"
+#include "geometry/page_svg.hpp"
 #include "model/constructors.hpp"
 #include "model/diagram_reader.hpp"
 #include "model/json_writer.hpp"
@@ -370,6 +374,10 @@ public:
     std::string documentJson() const { return tavrin::documentJson(*editor_.state().document); }
     std::string saveJson() const { return tavrin::documentJson(stampedForSave(*editor_.state().document)); }
     val saveJsonBytes() const { return bytesToJs(tavrin::documentJson(stampedForSave(*editor_.state().document))); }
+    std::string pageSvg(double padding, bool crop) const {
+        return pageToSvg(*currentPage(*editor_.state().document), {.padding = padding, .cropToContent = crop});
+    }
+    val pageSvgBytes(double padding, bool crop) const { return bytesToJs(svgBytes(pageSvg(padding, crop))); }
 
 private:
     Editor editor_;
@@ -443,7 +451,9 @@ EMSCRIPTEN_BINDINGS(tavrin_editor) {
         .function("commandState", &JsEditor::commandState)
         .function("documentJson", &JsEditor::documentJson)
         .function("saveJson", &JsEditor::saveJson)
-        .function("saveJsonBytes", &JsEditor::saveJsonBytes);
+        .function("saveJsonBytes", &JsEditor::saveJsonBytes)
+        .function("pageSvg", &JsEditor::pageSvg)
+        .function("pageSvgBytes", &JsEditor::pageSvgBytes);
     emscripten::function("contextMenuPosition", &menuPosition);
     emscripten::function("commands", &commandList);
 }

@@ -8,6 +8,8 @@ import { DIAGRAM_MEDIA_TYPE } from './diagram_archive';
 import { OPEN_FAILED, SAVE_FAILED, diagramFileBytes, messageOf, openDiagramBytes } from './diagram_file';
 import { suggestedSaveName } from './file_names';
 import { newDocument } from './new_document';
+import { installExportCommands } from '../../export/export_commands';
+import { EXPORT_MEDIA_TYPES } from '../../export/page_export';
 
 export const OPEN_ACCEPT = '.tavrin,application/json';
 
@@ -17,6 +19,11 @@ export function installBrowserFileCommands(store: EditorStore): void {
   store.registerCommand('file-open', () => pickAndOpen(store, save));
   store.registerCommand('file-save', async () => void (await save()));
   store.registerCommand('file-save-as', async () => void (await save()));
+  // An export is downloaded under its export name; the status line shows that name.
+  installExportCommands(store, async (bytes, name, kind) => {
+    offerDownload(bytes, name, EXPORT_MEDIA_TYPES[kind]);
+    return name;
+  });
 }
 
 // Without the host, Save and Save As are the same: the archive's bytes offered as a download

@@ -14,9 +14,17 @@ import { baseName, suggestedSaveName } from './file_names';
 import { newDocument } from './new_document';
 import { askRecentFile } from './OpenRecent';
 import { RecentFiles } from './recent_files';
+import { installExportCommands } from '../../export/export_commands';
+import type { ExportKind } from '../../export/page_export';
 
 const DIAGRAM_FILTER = { name: 'Tavrin diagram', extensions: ['tavrin'] };
 const ALL_FILES_FILTER = { name: 'All files', extensions: ['*'] };
+// One filter per exported kind, and no "All files": the file is of that kind.
+const EXPORT_FILTERS: Record<ExportKind, { name: string; extensions: string[] }> = {
+  png: { name: 'PNG image', extensions: ['png'] },
+  svg: { name: 'SVG', extensions: ['svg'] },
+  pdf: { name: 'PDF', extensions: ['pdf'] },
+};
 
 // A host call whose failure changes nothing the user needs to hear about.
 const quietly = (call: Promise<unknown>): void => void call.catch(() => undefined);
@@ -132,6 +140,15 @@ class HostFiles {
     return true;
   }
 
+  // An export's bytes to the file the user picks; the name written, or null when cancelled. A
+  // failure of the dialog or the write is thrown as the host's text for the status line.
+  async saveExport(bytes: Uint8Array, suggestedName: string, kind: ExportKind): Promise<string | null> {
+    const target = pathOf(await invoke('dialog_save', { title: 'Save As', default_name: suggestedName, filters: [EXPORT_FILTERS[kind]] }));
+    if (target === null) return null;
+    await invoke('write_file_bytes', { path: target, contents: Array.from(bytes) });
+    return baseName(target);
+  }
+
   // The window's close button or a Close item of the menu: the host holds the window open and
   // asks here.
   async closeWindow(): Promise<void> {
@@ -181,6 +198,7 @@ export function installHostFileCommands(store: EditorStore): () => void {
   store.registerCommand('file-open-recent', () => files.openRecent());
   store.registerCommand('file-save', async () => void (await files.saveDocument(false)));
   store.registerCommand('file-save-as', async () => void (await files.saveDocument(true)));
+  installExportCommands(store, (bytes, name, kind) => files.saveExport(bytes, name, kind));
 
   const stops = [
     reportDirty(store),

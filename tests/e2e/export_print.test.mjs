@@ -1,0 +1,277 @@
+// Export and print in an ordinary browser, in real Chromium: the three exports arrive as
+// downloads and are read by independent consumers (the PNG by a decoder written here on Node's
+// zlib, the PDF by qpdf and poppler's tools); printing is checked in the PDF Chromium itself
+// prints with the print media applied. An export or a print never touches the document.
+
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { diagram, shape, skipReason, useSession } from './browser.mjs';
+
+const TOOLS = ['qpdf', 'pdfinfo', 'pdfimages', 'pdftotext'];
+const missingTool = TOOLS.find((t) => !fs.existsSync(`/usr/bin/${t}`));
+const skip = skipReason(missingTool && `${missingTool} is missing: run scripts/bootstrap`);
+
+const NO_SURFACE = 'Could not create a drawing surface.';
+
+// --- an independent PNG reader -------------------------------------------------------------
+
+// The header's size and, for 8-bit RGBA, the columns holding a pixel that is not opaque (the
+// scanlines inflated and unfiltered here, so nothing of the browser's own decoding is trusted).
+function readPng(bytes) {
+  const b = Buffer.from(bytes);
+  assert.equal(b.subarray(0, 8).toString('hex'), '89504e470d0a1a0a', 'the PNG signature');
+  const idat = [];
+  let header;
+  for (let at = 8; at < b.length; ) {
+    const length = b.readUInt32BE(at);
+    const type = b.toString('latin1', at + 4, at + 8);
+    const data = b.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') header = { width: data.readUInt32BE(0), height: data.readUInt32BE(4), depth: data[8], colour: data[9] };
+    if (type === 'IDAT') idat.push(data);
+    at += 12 + length;
+  }
+  assert.ok(header, 'an IHDR chunk');
+  assert.deepEqual([header.depth, header.colour], [8, 6], '8-bit RGBA');
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = header.width * 4;
+  let previous = new Uint8Array(stride);
+  const seeThrough = new Set();
+  for (let y = 0; y < header.height; y++) {
+    const start = y * (stride + 1);
+    const filter = raw[start];
+    const line = new Uint8Array(raw.subarray(start + 1, start + 1 + stride));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= 4 ? line[i - 4] : 0;
+      const up = previous[i];
+      const c = i >= 4 ? previous[i - 4] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = up;
+      else if (filter === 3) predictor = (a + up) >> 1;
+      else if (filter === 4) {
+        const p = a + up - c;
+        const [pa, pb, pc] = [Math.abs(p - a), Math.abs(p - up), Math.abs(p - c)];
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? up : c;
+      }
+      line[i] = (line[i] + predictor) & 255;
+    }
+    for (let i = 3; i < stride; i += 4) if (line[i] !== 255) seeThrough.add((i - 3) / 4);
+    previous = line;
+  }
+  return { ...header, seeThroughColumns: [...seeThrough].sort((a, b) => a - b) };
+}
+
+// --- driving the page ---------------------------------------------------------------------
+
+// What an export must leave alone.
+const untouched = (ed) => ed.page.evaluate(() => {
+  const { fileName, filePath, dirty } = window.tavrin.editor.state();
+  return { fileName, filePath, dirty, json: window.tavrin.editor.documentJson() };
+});
+
+// Runs a menu command and waits for the status line to change from what it was.
+async function runCommand(ed, id) {
+  const before = await ed.status();
+  await ed.page.evaluate((command) => window.tavrin.command(command), id);
+  await ed.page.waitForFunction((text) => window.tavrin.status !== text, before, { timeout: 30000 });
+  return ed.status();
+}
+
+// Runs an export command that is expected to download; answers the download's name and bytes.
+async function exportDownload(ed, id) {
+  const downloaded = ed.page.waitForEvent('download', { timeout: 30000 });
+  const status = await runCommand(ed, id);
+  const download = await downloaded;
+  const bytes = fs.readFileSync(await download.path());
+  return { name: download.suggestedFilename(), bytes, status };
+}
+
+// A document of one page of the given size with the given shapes.
+function page(objects, size = {}) {
+  const doc = diagram([objects]);
+  Object.assign(doc.pages[0], size);
+  return doc;
+}
+
+describe('export and print in the browser', { skip }, () => {
+  const session = useSession();
+  let tmp;
+  before(() => {
+    tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tavrin-export-'));
+  });
+  after(() => fs.rmSync(tmp, { recursive: true, force: true }));
+
+  const tool = (name, ...args) => execFileSync(name, args, { encoding: 'utf8' });
+  const saved = (name, bytes) => {
+    const file = path.join(tmp, name);
+    fs.writeFileSync(file, bytes);
+    return file;
+  };
+
+  it('exports PNGs of the page at two pixels per unit, opaque, under the export name', () => session.scenario(async (ed) => {
+    const cases = [
+      { what: 'a new document', doc: null, expected: { name: 'Untitled.png', width: 3200, height: 2200 } },
+      { what: 'content reaching x 1700', doc: page([shape('a', 1600, 100, 100, 60, { text: 'far' })]), file: 'Far.tavrin',
+        expected: { name: 'Far.png', width: 3464, height: 2200 } },
+      { what: 'a quarter-unit view box', doc: page([], { width: 10.25, height: 7 }), file: 'Tiny.TAVRIN',
+        expected: { name: 'Tiny.png', width: 21, height: 14 }, seeThrough: [20] },
+    ];
+    for (const c of cases) {
+      if (c.doc) await ed.openDocument(c.doc, c.file);
+      const before = await untouched(ed);
+      const { name, bytes, status } = await exportDownload(ed, 'file-export-png');
+      const png = readPng(bytes);
+      assert.deepEqual({ name, width: png.width, height: png.height }, c.expected, c.what);
+      // The background covers the whole image, drawn at exactly two pixels per unit: only the last
+      // column of a 20.5 pixel wide page is half covered.
+      assert.deepEqual(png.seeThroughColumns, c.seeThrough ?? [], `${c.what}: the page's background covers the image`);
+      assert.equal(status, `Exported ${c.expected.name}`, c.what);
+      assert.deepEqual(await untouched(ed), before, `${c.what}: the document is as it was`);
+    }
+  }));
+
+  it('exports a PDF of one page, the PNG alone at one point per unit', () => session.scenario(async (ed) => {
+    const cases = [
+      { file: 'Untitled.tavrin', doc: null, expected: { name: 'Untitled.pdf', points: '1600 x 1100', pixels: [3200, 2200] } },
+      { file: 'Plan.TAVRIN', doc: page([shape('a', 100, 100, 160, 80, { text: 'Plan' })]),
+        expected: { name: 'Plan.pdf', points: '1600 x 1100', pixels: [3200, 2200] } },
+      { file: 'Tiny.tavrin', doc: page([], { width: 10.25, height: 7 }), expected: { name: 'Tiny.pdf', points: '10.5 x 7', pixels: [21, 14] } },
+    ];
+    for (const c of cases) {
+      if (c.doc) await ed.openDocument(c.doc, c.file);
+      const { name, bytes, status } = await exportDownload(ed, 'file-export-pdf');
+      assert.equal(name, c.expected.name);
+      assert.equal(status, `Exported ${c.expected.name}`);
+      const file = saved(name, bytes);
+      assert.match(tool('qpdf', '--check', file), /No syntax or stream encoding errors found/);
+      const info = tool('pdfinfo', file);
+      assert.match(info, /^Pages:\s+1$/m, name);
+      assert.match(info, new RegExp(`^Page size:\\s+${c.expected.points.replace('.', '\\.')} pts`, 'm'), name);
+      assert.doesNotMatch(info, /^(Producer|Creator|Title):/m, `${name}: no document information`);
+      // The PNG's alpha travels as the image's soft mask, listed on a row of its own.
+      const rows = tool('pdfimages', '-list', file).trim().split('\n').slice(2).map((l) => l.trim().split(/\s+/));
+      const images = rows.filter((r) => r[2] === 'image');
+      assert.equal(images.length, 1, `${name}: one image`);
+      assert.ok(rows.every((r) => r[2] === 'image' || r[2] === 'smask'), `${name}: nothing but the image and its mask`);
+      assert.deepEqual(images[0].slice(3, 5).map(Number), c.expected.pixels, `${name}: the image is the PNG's size`);
+      assert.equal(tool('pdftotext', file, '-').trim(), '', `${name}: no text, only the picture`);
+    }
+  }));
+
+  it('exports the page\'s SVG text as UTF-8, named without the file\'s .tavrin', () => session.scenario(async (ed) => {
+    await ed.openDocument(page([shape('a', 100, 100, 160, 80, { text: 'Größe ✓' })]), '.tavrin');
+    const { name, bytes, status } = await exportDownload(ed, 'file-export-svg');
+    assert.equal(name, 'Diagram.svg');
+    assert.equal(status, 'Exported Diagram.svg');
+    const text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    assert.equal(text, await ed.page.evaluate(() => window.tavrin.editor.pageSvg(32, false)));
+    assert.match(text, /viewBox="0 0 1600 1100" width="1600" height="1100"/);
+    assert.match(text, /Größe ✓/);
+  }));
+
+  it('refuses a page too large for a drawing surface, with no download and the document kept', () => session.scenario(async (ed) => {
+    await ed.openDocument(page([shape('a', 100, 100, 160, 80)], { width: 20000, height: 14000 }), 'Huge.tavrin');
+    let downloads = 0;
+    ed.page.on('download', () => downloads++);
+    for (const id of ['file-export-png', 'file-export-pdf']) {
+      await ed.page.evaluate(() => window.tavrin.setStatus('before'));
+      const before = await untouched(ed);
+      assert.equal(await runCommand(ed, id), NO_SURFACE, id);
+      assert.deepEqual(await untouched(ed), before, id);
+    }
+    assert.equal(downloads, 0);
+  }));
+
+  // --- printing ---------------------------------------------------------------------------
+
+  // The page's print command with window.print stubbed (headless Chromium has no dialog); the
+  // page then prints the way a user's print dialog would, with the page's own page rule.
+  async function printed(ed, label) {
+    await ed.page.evaluate(() => {
+      window.printCalls ??= 0;
+      window.print = () => window.printCalls++;
+    });
+    const calls = await ed.page.evaluate(() => window.printCalls);
+    await ed.press('Control+p');
+    await ed.page.waitForFunction((n) => window.printCalls === n + 1, calls);
+    await ed.page.emulateMedia({ media: 'print' });
+    const file = saved(`${label}.pdf`, await ed.page.pdf({ preferCSSPageSize: true, printBackground: true }));
+    await ed.page.emulateMedia({ media: 'screen' });
+    const size = /^Page size:\s+([\d.]+) x ([\d.]+) pts/m.exec(tool('pdfinfo', file));
+    return {
+      pages: Number(/^Pages:\s+(\d+)$/m.exec(tool('pdfinfo', file))[1]),
+      orientation: Number(size[2]) > Number(size[1]) ? 'portrait' : 'landscape',
+      text: tool('pdftotext', file, '-'),
+    };
+  }
+
+  it('prints the cropped diagram alone, on one sheet in the orientation of its shape', () => session.scenario(async (ed) => {
+    const cases = [
+      { what: 'tall', objects: [shape('a', 100, 100, 300, 200, { text: 'Tall top' }), shape('b', 100, 700, 300, 200, { text: 'Tall foot' })],
+        orientation: 'portrait', viewBox: '60 60 380 880', words: ['Tall top', 'Tall foot'] },
+      { what: 'wide', objects: [shape('a', 100, 100, 200, 300, { text: 'Wide left' }), shape('b', 700, 100, 200, 300, { text: 'Wide right' })],
+        orientation: 'landscape', viewBox: '60 60 880 380', words: ['Wide left', 'Wide right'] },
+      { what: 'empty', objects: [], orientation: 'landscape', viewBox: '0 0 1600 1100', words: [] },
+    ];
+    for (const c of cases) {
+      await ed.openDocument(page(c.objects), `${c.what}.tavrin`);
+      const before = await untouched(ed);
+      const statusBefore = await ed.status();
+      const sheet = await printed(ed, c.what);
+      assert.equal(sheet.pages, 1, c.what);
+      assert.equal(sheet.orientation, c.orientation, c.what);
+      for (const word of c.words) assert.ok(sheet.text.includes(word), `${c.what}: "${word}" is printed`);
+      for (const editorText of [statusBefore, 'Page 1', 'Layer 1']) {
+        assert.ok(!sheet.text.includes(editorText), `${c.what}: the editor's "${editorText}" is not printed`);
+      }
+      const elements = await ed.page.evaluate(() => {
+        const sheetEl = document.getElementById('print-sheet');
+        const svg = sheetEl.querySelector('svg');
+        return {
+          rule: document.getElementById('print-page-style').textContent,
+          orientation: sheetEl.dataset.orientation,
+          viewBox: svg.getAttribute('viewBox'),
+          attributes: ['width', 'height', 'preserveAspectRatio', 'role', 'aria-label'].map((a) => svg.getAttribute(a)),
+          shownOnScreen: getComputedStyle(sheetEl).display !== 'none',
+        };
+      });
+      assert.deepEqual(elements, {
+        rule: `@page { size: ${c.orientation}; margin: 0.5in; }`,
+        orientation: c.orientation,
+        viewBox: c.viewBox,
+        attributes: [null, null, 'xMidYMid meet', 'img', 'Diagram'],
+        shownOnScreen: false,
+      }, c.what);
+      assert.deepEqual(await untouched(ed), before, `${c.what}: the document is as it was`);
+      assert.equal(await ed.status(), statusBefore, `${c.what}: a print says nothing in the status line`);
+    }
+  }));
+
+  it('printing again reuses the one print sheet and page style', () => session.scenario(async (ed) => {
+    await ed.openDocument(page([shape('a', 100, 100, 300, 800, { text: 'Once' })]), 'Twice.tavrin');
+    await printed(ed, 'first');
+    await ed.page.evaluate(() => {
+      document.getElementById('print-sheet').marked = true;
+      document.getElementById('print-page-style').marked = true;
+    });
+    await ed.openDocument(page([shape('a', 100, 100, 800, 300, { text: 'Again' })]), 'Twice.tavrin');
+    await printed(ed, 'second');
+    const seen = await ed.page.evaluate(() => ({
+      sheets: document.querySelectorAll('#print-sheet').length,
+      styles: document.querySelectorAll('#print-page-style').length,
+      kept: document.getElementById('print-sheet').marked && document.getElementById('print-page-style').marked,
+      sheetAtEndOfBody: document.body.lastElementChild.id,
+      sheetHidden: document.getElementById('print-sheet').getAttribute('aria-hidden'),
+      styleInHead: document.getElementById('print-page-style').parentElement === document.head,
+      orientation: document.getElementById('print-sheet').dataset.orientation,
+      calls: window.printCalls,
+    }));
+    assert.deepEqual(seen, { sheets: 1, styles: 1, kept: true, sheetAtEndOfBody: 'print-sheet', sheetHidden: 'true', styleInHead: true,
+      orientation: 'landscape', calls: 2 });
+  }));
+});

@@ -274,4 +274,70 @@ describe('export and print in the browser', { skip }, () => {
     assert.deepEqual(seen, { sheets: 1, styles: 1, kept: true, sheetAtEndOfBody: 'print-sheet', sheetHidden: 'true', styleInHead: true,
       orientation: 'landscape', calls: 2 });
   }));
+
+  // --- inside the desktop program ---------------------------------------------------------
+
+  // The host's side of the bridge, stood in for by a script in the page: it records every command
+  // and answers dialog_save and write_file_bytes as the scenario sets (window.hostAnswers), and
+  // everything else with success. The real host's save dialog is exercised by the desktop tests.
+  function standInHost() {
+    window.hostCalls = [];
+    window.hostAnswers = { dialog_save: null, write_file_bytes: null };
+    const reply = (command, args) => {
+      window.hostCalls.push({ command, args });
+      if (command === 'dialog_save') return { ok: true, value: window.hostAnswers.dialog_save };
+      if (command === 'write_file_bytes' && window.hostAnswers.write_file_bytes) return { ok: false, error: window.hostAnswers.write_file_bytes };
+      if (command === 'get_recent_files') return { ok: true, value: [] };
+      return { ok: true, value: null };
+    };
+    window.webkit = { messageHandlers: { tavrin: { postMessage: async (text) => {
+      const { command, args } = JSON.parse(text);
+      return JSON.stringify(reply(command, args));
+    } } } };
+  }
+
+  it('inside the host, asks for the target after making the bytes and writes them there', () => session.scenario(async (ed) => {
+    await ed.context.addInitScript(standInHost);
+    await ed.page.reload();
+    await ed.page.waitForFunction(() => window.tavrin?.hostPresent && document.querySelector('.canvas-paper')?.childElementCount > 0);
+    const filter = { png: { name: 'PNG image', extensions: ['png'] }, svg: { name: 'SVG', extensions: ['svg'] }, pdf: { name: 'PDF', extensions: ['pdf'] } };
+    const signature = { png: '89504e47', svg: '3c3f786d', pdf: '25504446' };
+    const WRITE_FAILED = 'Could not write /locked/Untitled.pdf: Permission denied (os error 13)';
+    const cases = [
+      { kind: 'png', chosen: '/home/ada/out/Chart.png', status: 'Exported Chart.png' },
+      { kind: 'svg', chosen: 'C:\\Users\\ada\\Plan.svg', status: 'Exported Plan.svg' },
+      { kind: 'pdf', chosen: null, status: 'before' }, // cancelled: nothing is said
+      { kind: 'pdf', chosen: '/locked/Untitled.pdf', writeError: WRITE_FAILED, status: WRITE_FAILED },
+    ];
+    for (const c of cases) {
+      await ed.page.evaluate(([chosen, writeError]) => {
+        window.hostCalls = [];
+        window.hostAnswers = { dialog_save: chosen, write_file_bytes: writeError ?? null };
+        window.tavrin.setStatus('before');
+      }, [c.chosen, c.writeError]);
+      const before = await untouched(ed);
+      await ed.page.evaluate((id) => window.tavrin.command(id), `file-export-${c.kind}`);
+      const done = c.chosen === null ? 'dialog_save' : 'write_file_bytes';
+      await ed.page.waitForFunction((last) => window.hostCalls.some((call) => call.command === last), done, { timeout: 30000 });
+      await ed.page.waitForFunction((expected) => window.tavrin.status === expected, c.status).catch(() => undefined);
+      const calls = await ed.page.evaluate(() => window.hostCalls
+        .filter((call) => call.command === 'dialog_save' || call.command === 'write_file_bytes')
+        .map(({ command, args }) => command === 'dialog_save' ? { command, args }
+          : { command, path: args.path, start: args.contents.slice(0, 4).map((b) => b.toString(16).padStart(2, '0')).join('') }));
+      const expectedCalls = [{ command: 'dialog_save', args: { title: 'Save As', default_name: `Untitled.${c.kind}`, filters: [filter[c.kind]] } }];
+      if (c.chosen !== null) expectedCalls.push({ command: 'write_file_bytes', path: c.chosen, start: signature[c.kind] });
+      assert.deepEqual(calls, expectedCalls, c.kind);
+      assert.equal(await ed.status(), c.status, c.kind);
+      assert.deepEqual(await untouched(ed), before, `${c.kind}: the document is as it was`);
+    }
+
+    // A page that cannot be drawn fails before any dialog opens.
+    await ed.openDocument(page([], { width: 20000, height: 14000 }), 'Huge.tavrin');
+    await ed.page.evaluate(() => {
+      window.hostCalls = [];
+      window.hostAnswers.dialog_save = '/home/ada/Huge.png';
+    });
+    assert.equal(await runCommand(ed, 'file-export-png'), NO_SURFACE);
+    assert.deepEqual(await ed.page.evaluate(() => window.hostCalls.map((call) => call.command).filter((c) => c.startsWith('dialog') || c.startsWith('write'))), []);
+  }));
 });

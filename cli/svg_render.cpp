@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <sstream>
@@ -69,6 +70,8 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
+std::string wholeText(double n) { return std::to_string(static_cast<long long>(n)); }
+
 std::string sizeText(const PixelSize& size, std::string_view unit) {
     std::ostringstream s;
     s << std::setprecision(10) << size.width << " by " << size.height << " " << unit;
@@ -90,7 +93,8 @@ Result<Surface> drawSvgImage(std::string_view svg, double scale) {
     // Checked before the sizes become ints: a larger page is refused here, not wrapped around.
     if (!(size.width <= kMaxRasterSide && size.height <= kMaxRasterSide))
         return Result<Surface>::failure("The page is too large for a PNG: " + sizeText(size, "pixels") +
-                                        ", and an image can be at most 32767 pixels a side.");
+                                        ", and an image can be at most " + wholeText(kMaxRasterSide) +
+                                        " pixels a side.");
     // A new image surface is fully transparent, so a transparent page background stays so.
     Surface image(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width), static_cast<int>(size.height)));
@@ -129,7 +133,8 @@ Result<std::string> svgToPdf(std::string_view svg) {
     const PixelSize points{png.width / 2, png.height / 2};
     if (!(points.width <= kMaxPdfSide && points.height <= kMaxPdfSide))
         return Result<std::string>::failure("The page is too large for a PDF: " + sizeText(points, "points") +
-                                            ", and a page can be at most 8388607 points a side.");
+                                            ", and a page can be at most " + wholeText(kMaxPdfSide) +
+                                            " points a side.");
     std::string bytes;
     const Surface pdf(cairo_pdf_surface_create_for_stream(appendBytes, &bytes, points.width, points.height));
     if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS)

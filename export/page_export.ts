@@ -4,7 +4,7 @@
 
 import type { CoreEditor } from '../app/core';
 import type { EditorStore } from '../app/store';
-import { pngsToPdf, rasterizeSvg } from './rasterize';
+import { measured, pngsToPdf, rasterizeSvg } from './rasterize';
 
 export type ExportKind = 'png' | 'svg' | 'pdf';
 
@@ -28,7 +28,7 @@ export const currentPageSvg =
   () =>
     editor.pageSvg(EXPORT_PADDING, false);
 
-export const pageToPng = (page: PageSvg): Promise<Uint8Array> => rasterizeSvg(page(), 2);
+export const pageToPng = (page: PageSvg): Promise<Uint8Array> => rasterizeSvg(measured('svg text', page), 2);
 
 export async function pagesToPdf(pages: readonly PageSvg[]): Promise<Uint8Array> {
   const pngs: Uint8Array[] = [];
@@ -38,12 +38,7 @@ export async function pagesToPdf(pages: readonly PageSvg[]): Promise<Uint8Array>
 
 export function exportBytes(editor: CoreEditor, kind: ExportKind): Promise<Uint8Array> {
   const page = currentPageSvg(editor);
-  if (kind === 'svg') {
-    const start = performance.now();
-    const bytes = editor.pageSvgBytes(EXPORT_PADDING, false);
-    performance.measure('tavrin-export:svg text', { start, end: performance.now() });
-    return Promise.resolve(bytes);
-  }
+  if (kind === 'svg') return Promise.resolve(measured('svg text', () => editor.pageSvgBytes(EXPORT_PADDING, false)));
   return kind === 'png' ? pageToPng(page) : pagesToPdf([page]);
 }
 

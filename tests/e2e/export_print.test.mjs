@@ -20,8 +20,9 @@ const NO_SURFACE = 'Could not create a drawing surface.';
 
 // --- an independent PNG reader -------------------------------------------------------------
 
-// The header's size and, for 8-bit RGBA, the columns holding a pixel that is not opaque (the
-// scanlines inflated and unfiltered here, so nothing of the browser's own decoding is trusted).
+// The header's size, the columns holding a pixel that is not opaque, and the colours of the
+// first and the last pixel, as #rrggbbaa. The scanlines are inflated and unfiltered here, so
+// nothing of the browser's own decoding is trusted. An RGB image (colour type 2) is opaque.
 function readPng(bytes) {
   const b = Buffer.from(bytes);
   assert.equal(b.subarray(0, 8).toString('hex'), '89504e470d0a1a0a', 'the PNG signature');
@@ -31,24 +32,28 @@ function readPng(bytes) {
     const length = b.readUInt32BE(at);
     const type = b.toString('latin1', at + 4, at + 8);
     const data = b.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') header = { width: data.readUInt32BE(0), height: data.readUInt32BE(4), depth: data[8], colour: data[9] };
+    if (type === 'IHDR') header = { width: data.readUInt32BE(0), height: data.readUInt32BE(4), depth: data[8], colour: data[9], interlace: data[12] };
     if (type === 'IDAT') idat.push(data);
     at += 12 + length;
   }
   assert.ok(header, 'an IHDR chunk');
-  assert.deepEqual([header.depth, header.colour], [8, 6], '8-bit RGBA');
+  assert.ok(header.depth === 8 && (header.colour === 6 || header.colour === 2) && header.interlace === 0, '8-bit RGB or RGBA');
+  const channels = header.colour === 6 ? 4 : 3;
   const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = header.width * 4;
+  const stride = header.width * channels;
   let previous = new Uint8Array(stride);
   const seeThrough = new Set();
+  const hex = (line, x) => [...line.subarray(x * channels, x * channels + channels), ...(channels === 3 ? [255] : [])]
+    .map((v) => v.toString(16).padStart(2, '0')).join('');
+  let first;
   for (let y = 0; y < header.height; y++) {
     const start = y * (stride + 1);
     const filter = raw[start];
     const line = new Uint8Array(raw.subarray(start + 1, start + 1 + stride));
     for (let i = 0; i < stride; i++) {
-      const a = i >= 4 ? line[i - 4] : 0;
+      const a = i >= channels ? line[i - channels] : 0;
       const up = previous[i];
-      const c = i >= 4 ? previous[i - 4] : 0;
+      const c = i >= channels ? previous[i - channels] : 0;
       let predictor = 0;
       if (filter === 1) predictor = a;
       else if (filter === 2) predictor = up;
@@ -60,10 +65,12 @@ function readPng(bytes) {
       }
       line[i] = (line[i] + predictor) & 255;
     }
-    for (let i = 3; i < stride; i += 4) if (line[i] !== 255) seeThrough.add((i - 3) / 4);
+    if (channels === 4) for (let i = 3; i < stride; i += 4) if (line[i] !== 255) seeThrough.add((i - 3) / 4);
+    if (y === 0) first = hex(line, 0);
     previous = line;
   }
-  return { ...header, seeThroughColumns: [...seeThrough].sort((a, b) => a - b) };
+  return { width: header.width, height: header.height, seeThroughColumns: [...seeThrough].sort((a, b) => a - b),
+    corners: [first, hex(previous, header.width - 1)] };
 }
 
 // --- driving the page ---------------------------------------------------------------------
@@ -114,12 +121,16 @@ describe('export and print in the browser', { skip }, () => {
   };
 
   it('exports PNGs of the page at two pixels per unit, opaque, under the export name', () => session.scenario(async (ed) => {
+    const paper = ['f7f4eeff', 'f7f4eeff']; // the default page background
     const cases = [
-      { what: 'a new document', doc: null, expected: { name: 'Untitled.png', width: 3200, height: 2200 } },
-      { what: 'content reaching x 1700', doc: page([shape('a', 1600, 100, 100, 60, { text: 'far' })]), file: 'Far.tavrin',
-        expected: { name: 'Far.png', width: 3464, height: 2200 } },
-      { what: 'a quarter-unit view box', doc: page([], { width: 10.25, height: 7 }), file: 'Tiny.TAVRIN',
-        expected: { name: 'Tiny.png', width: 21, height: 14 }, seeThrough: [20] },
+      { what: 'a new document', doc: null, expected: { name: 'Untitled.png', width: 3200, height: 2200 }, corners: paper },
+      { what: 'content reaching x 1700', doc: page([shape('a', 1600, 100, 100, 60, { text: 'far' })], { background: '#102030' }), file: 'Far.tavrin',
+        expected: { name: 'Far.png', width: 3464, height: 2200 }, corners: ['102030ff', '102030ff'] },
+      // Half a pixel of the last column is covered: it is drawn half transparent.
+      { what: 'a quarter-unit view box', doc: page([], { width: 10.25, height: 7, background: '#ff0000' }), file: 'Tiny.TAVRIN',
+        expected: { name: 'Tiny.png', width: 21, height: 14 }, seeThrough: [20], corners: ['ff0000ff', undefined] },
+      { what: 'a see-through background', doc: page([], { width: 3, height: 2, background: 'rgba(0, 0, 255, 0.5)' }), file: 'Glass',
+        expected: { name: 'Glass.png', width: 6, height: 4 }, seeThrough: [0, 1, 2, 3, 4, 5], corners: ['0000ff80', '0000ff80'] },
     ];
     for (const c of cases) {
       if (c.doc) await ed.openDocument(c.doc, c.file);
@@ -127,9 +138,10 @@ describe('export and print in the browser', { skip }, () => {
       const { name, bytes, status } = await exportDownload(ed, 'file-export-png');
       const png = readPng(bytes);
       assert.deepEqual({ name, width: png.width, height: png.height }, c.expected, c.what);
-      // The background covers the whole image, drawn at exactly two pixels per unit: only the last
-      // column of a 20.5 pixel wide page is half covered.
+      // The background covers the whole image, drawn at exactly two pixels per unit.
       assert.deepEqual(png.seeThroughColumns, c.seeThrough ?? [], `${c.what}: the page's background covers the image`);
+      assert.equal(png.corners[0], c.corners[0], `${c.what}: the first pixel`);
+      if (c.corners[1]) assert.equal(png.corners[1], c.corners[1], `${c.what}: the last pixel`);
       assert.equal(status, `Exported ${c.expected.name}`, c.what);
       assert.deepEqual(await untouched(ed), before, `${c.what}: the document is as it was`);
     }
@@ -137,10 +149,12 @@ describe('export and print in the browser', { skip }, () => {
 
   it('exports a PDF of one page, the PNG alone at one point per unit', () => session.scenario(async (ed) => {
     const cases = [
-      { file: 'Untitled.tavrin', doc: null, expected: { name: 'Untitled.pdf', points: '1600 x 1100', pixels: [3200, 2200] } },
-      { file: 'Plan.TAVRIN', doc: page([shape('a', 100, 100, 160, 80, { text: 'Plan' })]),
-        expected: { name: 'Plan.pdf', points: '1600 x 1100', pixels: [3200, 2200] } },
-      { file: 'Tiny.tavrin', doc: page([], { width: 10.25, height: 7 }), expected: { name: 'Tiny.pdf', points: '10.5 x 7', pixels: [21, 14] } },
+      { file: 'Untitled.tavrin', doc: null, expected: { name: 'Untitled.pdf', points: '1600 x 1100', pixels: [3200, 2200], corner: 'f7f4eeff' } },
+      { file: 'Plan.TAVRIN', doc: page([shape('a', 100, 100, 160, 80, { text: 'Plan' })], { background: '#102030' }),
+        expected: { name: 'Plan.pdf', points: '1600 x 1100', pixels: [3200, 2200], corner: '102030ff' } },
+      // Not opaque (its last column is half covered): the image carries a soft mask.
+      { file: 'Tiny.tavrin', doc: page([], { width: 10.25, height: 7, background: '#ff0000' }),
+        expected: { name: 'Tiny.pdf', points: '10.5 x 7', pixels: [21, 14], corner: 'ff0000ff', mask: true } },
     ];
     for (const c of cases) {
       if (c.doc) await ed.openDocument(c.doc, c.file);
@@ -157,9 +171,16 @@ describe('export and print in the browser', { skip }, () => {
       const rows = tool('pdfimages', '-list', file).trim().split('\n').slice(2).map((l) => l.trim().split(/\s+/));
       const images = rows.filter((r) => r[2] === 'image');
       assert.equal(images.length, 1, `${name}: one image`);
-      assert.ok(rows.every((r) => r[2] === 'image' || r[2] === 'smask'), `${name}: nothing but the image and its mask`);
+      const masks = rows.filter((r) => r[2] === 'smask');
+      assert.equal(rows.length, 1 + masks.length, `${name}: nothing but the image and its mask`);
+      assert.equal(masks.length, c.expected.mask ? 1 : 0, `${name}: a soft mask only for an image that is not opaque`);
       assert.deepEqual(images[0].slice(3, 5).map(Number), c.expected.pixels, `${name}: the image is the PNG's size`);
       assert.equal(tool('pdftotext', file, '-').trim(), '', `${name}: no text, only the picture`);
+      // The picture itself, as poppler decodes it out of the PDF.
+      const prefix = path.join(tmp, `${path.parse(name).name}-image`);
+      tool('pdfimages', '-png', '-f', '1', '-l', '1', file, prefix);
+      const extracted = readPng(fs.readFileSync(`${prefix}-000.png`));
+      assert.deepEqual([extracted.width, extracted.height, extracted.corners[0]], [...c.expected.pixels, c.expected.corner], `${name}: the image`);
     }
   }));
 

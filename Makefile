@@ -65,6 +65,7 @@ bench: build
 	  --native $(BUILD)/bench/native.json --out $(BUILD)/bench
 	@echo "== the editor page in Chromium: one pointer move of a drag, and a big file's first paint =="
 	@node bench/page_bench.mjs --page $(BUILD)/page --out $(BUILD)/bench
+	@node bench/page_export_bench.mjs --page $(BUILD)/page --out $(BUILD)/bench
 	@node bench/cli_export_bench.mjs --bin $(BIN_DIR) --out $(BUILD)/bench
 
 fuzz: bootstrap

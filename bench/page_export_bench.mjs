@@ -149,7 +149,7 @@ async function main() {
   const results = { exports: [], largest: null };
   const f = (x) => x.toFixed(1).padStart(9);
   try {
-    console.log(`Chromium ${browser.version()}, headless, software rendering; medians of ${o.runs} exports, ms`);
+    console.log(`== exporting the current page in Chromium ${browser.version()} (headless, software rendering): medians of ${o.runs} exports, ms ==`);
     console.log('  shapes  kind      page units    pixels   svg text  decode+draw    encode   command   target');
     for (const size of o.sizes) {
       const doc = benchDocument(size);

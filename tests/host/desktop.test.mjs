@@ -5,11 +5,14 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import { execFile } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
+import { promisify } from 'node:util';
 import {
   brightness, launch, makeHome, oneShapeDiagram, pixelAt, readDocument, shapesOf, skipReason, startDisplay, waitFor,
 } from './desktop.mjs';
 
+const run = promisify(execFile);
 const TITLE = (name) => `${name} — Tavrin`;
 
 describe('the desktop program', { skip: skipReason() }, () => {
@@ -107,6 +110,45 @@ describe('the desktop program', { skip: skipReason() }, () => {
     await program.chooseLastMenuItem(154, 10);
     await program.keys('ctrl+s');
     await waitFor(async () => (await readDocument(file)).pages.length === 2, 'the page the menu added, saved');
+    await closeWindow(program);
+    assert.equal((await program.ended()).code, 0);
+  });
+
+  // A File menu command by keyboard: Down n times (separators are skipped), then Return.
+  async function chooseFileMenuItem(program, downs) {
+    await program.openMenu(16, 10);
+    await program.keys(...Array(downs).fill('Down'), 'Return');
+  }
+
+  test('File > Export PDF… asks in "Save As" with the export name and writes a valid PDF; the document stays saved', async () => {
+    const { home, file, program } = start(['plan.tavrin']);
+    await program.waitForTitle(TITLE('plan.tavrin'));
+    const before = fs.readFileSync(file);
+
+    await chooseFileMenuItem(program, 9);
+    const save = await program.waitForDialog();
+    assert.equal(save.title, 'Save As');
+    await program.keysIn(save.id, 'Return'); // the suggested name, in the current folder
+    const pdf = path.join(home.home, 'plan.pdf');
+    await waitFor(() => fs.existsSync(pdf) && fs.statSync(pdf).size > 0, 'the exported PDF');
+    const { stdout } = await run('qpdf', ['--check', pdf]);
+    assert.match(stdout, /No syntax or stream encoding errors/);
+    const info = (await run('pdfinfo', [pdf])).stdout;
+    assert.match(info, /Page size:\s+1600 x 1100 pts/);
+    assert.deepEqual(fs.readFileSync(file), before, 'the diagram file is untouched');
+    // Nothing became unsaved: closing asks nothing.
+    await closeWindow(program);
+    assert.equal((await program.ended()).code, 0);
+  });
+
+  test('Ctrl+P opens the system print dialog', async () => {
+    const { program } = start(['plan.tavrin']);
+    await program.waitForTitle(TITLE('plan.tavrin'));
+    await program.keys('ctrl+p');
+    const dialog = await program.waitForDialog();
+    assert.match(dialog.title, /Print/);
+    await program.keysIn(dialog.id, 'Escape');
+    await waitFor(async () => (await program.visibleWindows()).length === 1, 'the print dialog to close');
     await closeWindow(program);
     assert.equal((await program.ended()).code, 0);
   });

@@ -184,9 +184,14 @@ describe('export and print in the browser', { skip }, () => {
     }
   }));
 
-  it('exports the page\'s SVG text as UTF-8, named without the file\'s .tavrin', () => session.scenario(async (ed) => {
-    await ed.openDocument(page([shape('a', 100, 100, 160, 80, { text: 'Größe ✓' })]), '.tavrin');
+  it('exports the page\'s SVG text as UTF-8, named without the file\'s .tavrin, leaving unsaved edits unsaved', () => session.scenario(async (ed) => {
+    await ed.openDocument(page([shape('a', 100, 100, 160, 80, { text: 'Größe ✓' }), shape('b', 400, 100, 160, 80)]), '.tavrin');
+    await ed.click(480, 140);
+    await ed.press('Delete');
+    const before = await untouched(ed);
+    assert.equal(before.dirty, true, 'an unsaved edit');
     const { name, bytes, status } = await exportDownload(ed, 'file-export-svg');
+    assert.deepEqual(await untouched(ed), before);
     assert.equal(name, 'Diagram.svg');
     assert.equal(status, 'Exported Diagram.svg');
     const text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);

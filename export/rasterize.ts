@@ -50,19 +50,22 @@ const ATTRIBUTE = /([\w:-]+)\s*=\s*"([^"]*)"/g;
 const attributesOf = (tag: string) => new Map([...tag.matchAll(ATTRIBUTE)].map((m) => [m[1], m[2]] as const));
 
 // Whether every pixel of the drawing is opaque: the SVG starts with a rectangle of one opaque
-// colour over exactly its view box (as the page's background is drawn), and the surface's size
-// is a whole number of pixels, so no edge column or row is partly covered. Such a drawing needs
+// colour over exactly its view box (as the page's background is drawn), the view box has the
+// svg's own width and height (no letterboxing), and the surface's size is a whole number of
+// pixels, so no edge column or row is partly covered. Such a drawing needs
 // no alpha channel: its PNG is RGB, smaller, quicker to encode, and goes into a PDF as it is.
 function opaqueDrawing(svg: string, width: number, height: number): boolean {
   if (!Number.isInteger(width) || !Number.isInteger(height)) return false;
   const start = /^\s*(?:<\?xml[^>]*\?>\s*)?(<svg[\s][^>]*>)\s*(<rect\s[^>]*>)/.exec(svg);
   if (!start) return false;
-  const box = attributesOf(start[1])
+  const svgTag = attributesOf(start[1]);
+  const box = svgTag
     .get('viewBox')
     ?.trim()
     .split(/[\s,]+/);
   const rect = attributesOf(start[2]);
-  const covers = box?.length === 4 && ['x', 'y', 'width', 'height'].every((name, i) => rect.get(name) === box[i]);
+  const unscaled = box?.length === 4 && svgTag.get('width') === box[2] && svgTag.get('height') === box[3];
+  const covers = unscaled && ['x', 'y', 'width', 'height'].every((name, i) => rect.get(name) === box[i]);
   if (!covers || rect.size !== 5 || !rect.has('fill')) return false;
   // The browser's own colour parsing: an opaque colour reads back as #rrggbb, any other as
   // rgba(...), and one it cannot parse leaves the transparent value set before.
@@ -73,10 +76,10 @@ function opaqueDrawing(svg: string, width: number, height: number): boolean {
   return /^#[0-9a-f]{6}$/i.test(probe.fillStyle as string);
 }
 
-// A canvas of the given size that really holds pixels, transparent unless `opaque`. Past its area or side limit
-// Chromium keeps the asked-for size and hands out a context, but the surface behind it is
-// missing: drawing is lost and toBlob yields nothing. Writing one opaque pixel in the far corner
-// and reading it back tells the two apart before any drawing.
+// A canvas of the given size that really holds pixels, transparent unless `opaque`. Past its
+// area or side limit Chromium keeps the asked-for size and hands out a context, but the surface
+// behind it is missing: drawing is lost and toBlob yields nothing. Writing one opaque pixel in
+// the far corner and reading it back tells the two apart before any drawing.
 function drawingSurface(width: number, height: number, opaque: boolean): { canvas: HTMLCanvasElement; context: CanvasRenderingContext2D } {
   const canvas = document.createElement('canvas');
   canvas.width = width;

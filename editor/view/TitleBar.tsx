@@ -4,6 +4,7 @@
 import { useSyncExternalStore } from 'react';
 import type { EditorStore } from '../../app/store';
 import { PRODUCT_NAME } from '../../appearance/product';
+import { ExportMenu } from './ExportMenu';
 import { Wordmark } from './Wordmark';
 import './controls.css';
 import './titlebar.css';
@@ -44,6 +45,7 @@ export function TitleBar({ store, onAbout }: { store: EditorStore; onAbout?: () 
         <button type="button" className="ctl-btn" onClick={run('file-save')}>
           Save
         </button>
+        {!store.hostPresent && <ExportMenu store={store} />}
       </div>
     </header>
   );

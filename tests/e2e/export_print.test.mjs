@@ -236,6 +236,25 @@ describe('export and print in the browser', { skip }, () => {
     };
   }
 
+  it('without an application menu, the title bar\'s Export button lists the exports and printing, and a choice runs it', () =>
+    session.scenario(async (ed) => {
+      const button = ed.page.getByRole('button', { name: 'Export', exact: true });
+      await button.click();
+      const items = ed.page.getByRole('menuitem');
+      assert.deepEqual(await items.allTextContents(), ['Export PNG…', 'Export SVG…', 'Export PDF…', 'Print…']);
+      const downloaded = ed.page.waitForEvent('download', { timeout: 30000 });
+      await ed.page.getByRole('menuitem', { name: 'Export SVG…' }).click();
+      const download = await downloaded;
+      assert.equal(download.suggestedFilename(), 'Untitled.svg');
+      assert.match(fs.readFileSync(await download.path(), 'utf8'), /^<\?xml[^>]*>\s*<svg /);
+      assert.equal(await items.count(), 0, 'the list closes on a choice');
+      await ed.page.waitForFunction(() => window.tavrin.status === 'Exported Untitled.svg');
+      // Escape closes it without running anything.
+      await button.click();
+      await ed.page.keyboard.press('Escape');
+      assert.equal(await items.count(), 0);
+    }));
+
   it('prints the cropped diagram alone, on one sheet in the orientation of its shape', () => session.scenario(async (ed) => {
     const cases = [
       { what: 'tall', objects: [shape('a', 100, 100, 300, 200, { text: 'Tall top' }), shape('b', 100, 700, 300, 200, { text: 'Tall foot' })],

@@ -22,30 +22,16 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { asNumbers, asPath, median, readOptions, root } from './bench_support.mjs';
 
 import { benchDocument as pageBenchDocument } from './page_bench.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const FORMATS = ['svg', 'png', 'pdf'];
 
 function options(argv) {
-  const o = { bin: path.join(root, 'build/bin'), out: path.join(root, 'build/bench'), sizes: [500, 2000], largest: true };
-  for (let i = 0; i < argv.length; i += 2) {
-    const [flag, value] = [argv[i], argv[i + 1]];
-    if (value === undefined) throw new Error(`${flag} needs a value`);
-    if (flag === '--sizes') o.sizes = value.split(',').map(Number);
-    else if (flag === '--largest') o.largest = value !== 'no';
-    else if (flag === '--bin' || flag === '--out') o[flag.slice(2)] = path.resolve(value);
-    else throw new Error(`unknown option ${flag}`);
-  }
-  return o;
+  const defaults = { bin: path.join(root, 'build/bin'), out: path.join(root, 'build/bench'), sizes: [500, 2000], largest: true };
+  return readOptions(argv, defaults, { bin: asPath, out: asPath, sizes: asNumbers, largest: (value) => value !== 'no' });
 }
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 
 // One run of the program: its wall-clock milliseconds and whether it exported.
 function exportOnce(cli, file, format, out) {

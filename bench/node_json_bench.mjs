@@ -19,28 +19,20 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import v8 from 'node:v8';
 import vm from 'node:vm';
-import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
+import { asNumbers, asPath, median, readOptions, root } from './bench_support.mjs';
 
 const require = createRequire(import.meta.url);
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 
 function options(argv) {
-  const o = {
+  const defaults = {
     bin: path.join(root, 'build/bin'),
     wasm: path.join(root, 'build/wasm'),
     native: path.join(root, 'build/bench/native.json'),
     out: path.join(root, 'build/bench'),
     sizes: [1000, 10000],
   };
-  for (let i = 0; i < argv.length; i += 2) {
-    const [flag, value] = [argv[i], argv[i + 1]];
-    if (value === undefined) throw new Error(`${flag} needs a value`);
-    if (flag === '--sizes') o.sizes = value.split(',').map(Number);
-    else if (['--bin', '--wasm', '--native', '--out'].includes(flag)) o[flag.slice(2)] = path.resolve(value);
-    else throw new Error(`unknown option ${flag}`);
-  }
-  return o;
+  return readOptions(argv, defaults, { bin: asPath, wasm: asPath, native: asPath, out: asPath, sizes: asNumbers });
 }
 
 // A full garbage collection between timed runs, so each run starts from a clean heap and the
@@ -49,11 +41,6 @@ function options(argv) {
 v8.setFlagsFromString('--expose-gc');
 const collectGarbage = vm.runInNewContext('gc');
 
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 
 // Median milliseconds of each operation. The operations take turns, one run each per round
 // (starting one further along every round), so that a busy machine or a garbage collection

@@ -23,28 +23,14 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { asNumbers, asPath, freshPage, median, openInPage, readOptions, root, VIEWPORT } from './bench_support.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const release = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8')).version;
 
 function options(argv) {
-  const o = { page: path.join(root, 'build', 'page'), out: path.join(root, 'build', 'bench'), sizes: [2000, 10000], moves: 40, opens: 5 };
-  for (let i = 0; i < argv.length; i += 2) {
-    const [flag, value] = [argv[i], argv[i + 1]];
-    if (value === undefined) throw new Error(`${flag} needs a value`);
-    if (flag === '--sizes') o.sizes = value.split(',').map(Number);
-    else if (flag === '--moves' || flag === '--opens') o[flag.slice(2)] = Number(value);
-    else if (flag === '--page' || flag === '--out') o[flag.slice(2)] = path.resolve(value);
-    else throw new Error(`unknown option ${flag}`);
-  }
-  return o;
+  const defaults = { page: path.join(root, 'build', 'page'), out: path.join(root, 'build', 'bench'), sizes: [2000, 10000], moves: 40, opens: 5 };
+  return readOptions(argv, defaults, { page: asPath, out: asPath, sizes: asNumbers, moves: Number, opens: Number });
 }
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length === 0 ? NaN : s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 
 // --- the documents -------------------------------------------------------------------------
 
@@ -88,22 +74,6 @@ export function benchDocument(count) {
 }
 
 // --- the browser ---------------------------------------------------------------------------
-
-const VIEWPORT = { width: 1280, height: 800 };
-
-async function freshPage(browser, url) {
-  const context = await browser.newContext({ viewport: VIEWPORT });
-  await context.addInitScript(() => localStorage.setItem('tavrin.tips.seen', '1'));
-  const page = await context.newPage();
-  await page.goto(url);
-  await page.waitForFunction(() => window.tavrin && document.querySelector('.canvas-paper')?.childElementCount > 0, null, { timeout: 30000 });
-  return { context, page };
-}
-
-async function openInPage(page, json) {
-  const r = await page.evaluate((text) => window.tavrin.openBytes(new TextEncoder().encode(text), false, 'bench.tavrin', null), json);
-  if (!r.ok) throw new Error(`the bench document was refused: ${r.message}`);
-}
 
 // Two animation frames: the one that draws the last input, and one more, so each move has a
 // frame of its own and the trace can be cut between moves.

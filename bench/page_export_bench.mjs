@@ -20,44 +20,16 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { asNumbers, asPath, freshPage, median, openInPage, readOptions, root } from './bench_support.mjs';
 import { benchDocument } from './page_bench.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 
 function options(argv) {
-  const o = { page: path.join(root, 'build', 'page'), out: path.join(root, 'build', 'bench'), sizes: [500, 2000], runs: 5 };
-  for (let i = 0; i < argv.length; i += 2) {
-    const [flag, value] = [argv[i], argv[i + 1]];
-    if (value === undefined) throw new Error(`${flag} needs a value`);
-    if (flag === '--sizes') o.sizes = value.split(',').map(Number);
-    else if (flag === '--runs') o.runs = Number(value);
-    else if (flag === '--page' || flag === '--out') o[flag.slice(2)] = path.resolve(value);
-    else throw new Error(`unknown option ${flag}`);
-  }
-  return o;
+  const defaults = { page: path.join(root, 'build', 'page'), out: path.join(root, 'build', 'bench'), sizes: [500, 2000], runs: 5 };
+  return readOptions(argv, defaults, { page: asPath, out: asPath, sizes: asNumbers, runs: Number });
 }
 
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length === 0 ? NaN : s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
-
-const VIEWPORT = { width: 1280, height: 800 };
-
-async function freshPage(browser, url) {
-  const context = await browser.newContext({ viewport: VIEWPORT, acceptDownloads: true });
-  await context.addInitScript(() => localStorage.setItem('tavrin.tips.seen', '1'));
-  const page = await context.newPage();
-  await page.goto(url);
-  await page.waitForFunction(() => window.tavrin && document.querySelector('.canvas-paper')?.childElementCount > 0, null, { timeout: 30000 });
-  return { context, page };
-}
-
-async function openInPage(page, json) {
-  const r = await page.evaluate((text) => window.tavrin.openBytes(new TextEncoder().encode(text), false, 'bench.tavrin', null), json);
-  if (!r.ok) throw new Error(`the bench document was refused: ${r.message}`);
-}
+const freshExportPage = (browser, url) => freshPage(browser, url, { acceptDownloads: true });
 
 // One export through the page's command: the status it ended with, the time to it, and the
 // page's step measures.
@@ -86,7 +58,7 @@ function exportOnce(page, id) {
 }
 
 async function exportFigures(browser, url, doc, kind, runs) {
-  const { context, page } = await freshPage(browser, url);
+  const { context, page } = await freshExportPage(browser, url);
   page.on('download', (d) => void d.delete().catch(() => undefined));
   try {
     await openInPage(page, doc.json);
@@ -110,7 +82,7 @@ async function exportFigures(browser, url, doc, kind, runs) {
 
 // The largest scale of an empty 1600 by 1100 page that still exports as PNG, to 0.01.
 async function largestPage(browser, url) {
-  const { context, page } = await freshPage(browser, url);
+  const { context, page } = await freshExportPage(browser, url);
   page.on('download', (d) => void d.delete().catch(() => undefined));
   const attempt = async (scale) => {
     const doc = { format: 'tavrin', version: 1, currentPageId: 'p', pages: [{ id: 'p', name: 'Page 1', width: 1600 * scale, height: 1100 * scale,

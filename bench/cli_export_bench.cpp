@@ -1,6 +1,6 @@
 // The command line's export of a page, split into its steps, on the generated pages of 500 and
 // 2,000 shapes (the page grown to hold them): the SVG text, librsvg drawing it onto the cairo
-// image (reading the SVG included), cairo's PNG encoding, and the whole vector PDF. The figures
+// image in bands (reading the SVG included), our PNG writer, and the whole vector PDF. The figures
 // of the program as a script runs it, and the largest pages, come from cli_export_bench.mjs.
 // Targets: 2,000 shapes to PNG under 0.5 s from the command line; PDF within 1.3 times the PNG.
 

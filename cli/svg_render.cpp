@@ -1,5 +1,7 @@
 #include "cli/svg_render.hpp"
 
+#include "cli/png_writer.hpp"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -8,6 +10,8 @@
 #include <cmath>
 #include <iomanip>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace tavrin::cli {
 namespace {
@@ -65,6 +69,48 @@ Result<bool> render(const ParsedSvg& svg, cairo_t* cr, double width, double heig
     return Result<bool>::success(true);
 }
 
+// Draws rows [top, top + rows) of the image: a surface of its own over those rows of the shared
+// pixels, moved up by top, so each band is drawn exactly as that part of one whole drawing.
+Result<bool> drawBand(const ParsedSvg& svg, cairo_surface_t* image, double scale, int top, int rows) {
+    const int stride = cairo_image_surface_get_stride(image);
+    const Surface band(cairo_image_surface_create_for_data(
+        cairo_image_surface_get_data(image) + static_cast<std::ptrdiff_t>(top) * stride, CAIRO_FORMAT_ARGB32,
+        cairo_image_surface_get_width(image), rows, stride));
+    if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS)
+        return Result<bool>::failure(withReason("Could not create a drawing surface.",
+                                                cairo_status_to_string(cairo_surface_status(band.get()))));
+    const Context cr(cairo_create(band.get()));
+    cairo_translate(cr.get(), 0, -top);
+    const Result<bool> drawn = render(svg, cr.get(), svg.width * scale, svg.height * scale);
+    cairo_surface_flush(band.get());
+    return drawn;
+}
+
+// A large picture is drawn in horizontal bands on every core. librsvg's handles are not shared
+// between threads, so each further band reads the SVG into a handle of its own; reading is a
+// small part of drawing a page of this size.
+Result<bool> drawInBands(std::string_view text, const ParsedSvg& svg, cairo_surface_t* image, double scale,
+                         unsigned bands) {
+    const int height = cairo_image_surface_get_height(image);
+    const int count = std::clamp(static_cast<int>(bands), 1, std::max(1, height / 512));
+    std::vector<Result<bool>> results(static_cast<std::size_t>(count), Result<bool>::success(true));
+    const auto top = [&](int i) { return static_cast<int>(static_cast<long long>(height) * i / count); };
+    {
+        std::vector<std::jthread> workers;
+        for (int i = 1; i < count; ++i)
+            workers.emplace_back([&, i] {
+                Result<ParsedSvg> own = parseSvg(text);
+                results[static_cast<std::size_t>(i)] =
+                    own.ok() ? drawBand(own.value(), image, scale, top(i), top(i + 1) - top(i))
+                             : Result<bool>::failure(own.message());
+            });
+        results[0] = drawBand(svg, image, scale, 0, top(1));
+    }
+    for (const Result<bool>& result : results)
+        if (!result.ok()) return result;
+    return Result<bool>::success(true);
+}
+
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
@@ -86,7 +132,7 @@ PixelSize rasterSize(double width, double height, double scale) {
 
 void SurfaceRelease::operator()(cairo_surface_t* surface) const noexcept { cairo_surface_destroy(surface); }
 
-Result<Surface> drawSvgImage(std::string_view svg, double scale) {
+Result<Surface> drawSvgImage(std::string_view svg, double scale, unsigned bands) {
     Result<ParsedSvg> parsed = parseSvg(svg);
     if (!parsed.ok()) return Result<Surface>::failure(parsed.message());
     const PixelSize size = rasterSize(parsed.value().width, parsed.value().height, scale);
@@ -102,20 +148,20 @@ Result<Surface> drawSvgImage(std::string_view svg, double scale) {
         return Result<Surface>::failure(
             withReason("Could not create a drawing surface of " + sizeText(size, "pixels") + ".",
                        cairo_status_to_string(cairo_surface_status(image.get()))));
-    const Context cr(cairo_create(image.get()));
     const Result<bool> drawn =
-        render(parsed.value(), cr.get(), parsed.value().width * scale, parsed.value().height * scale);
+        drawInBands(svg, parsed.value(), image.get(), scale, bands > 0 ? bands : pngBandsForThisMachine());
     if (!drawn.ok()) return Result<Surface>::failure(drawn.message());
     cairo_surface_flush(image.get());
     return Result<Surface>::success(std::move(image));
 }
 
 Result<std::string> encodePng(cairo_surface_t* image) {
-    std::string bytes;
-    const cairo_status_t status = cairo_surface_write_to_png_stream(image, appendBytes, &bytes);
-    if (status != CAIRO_STATUS_SUCCESS || bytes.empty())
-        return Result<std::string>::failure(withReason("Could not make a PNG.", cairo_status_to_string(status)));
-    return Result<std::string>::success(std::move(bytes));
+    cairo_surface_flush(image);
+    if (cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32)
+        return Result<std::string>::failure("Could not make a PNG (the picture is not in ARGB form).");
+    const ArgbImage pixels{cairo_image_surface_get_data(image), cairo_image_surface_get_width(image),
+                           cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image)};
+    return writePng(pixels, pngEffortFor(pixels.width, pixels.height), pngBandsForThisMachine());
 }
 
 Result<std::string> svgToPng(std::string_view svg, double scale) {

@@ -36,8 +36,9 @@ struct SurfaceRelease {
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 
-// svg drawn at scale pixels per unit onto a transparent ARGB image of rasterSize pixels.
-Result<Surface> drawSvgImage(std::string_view svg, double scale);
+// svg drawn at scale pixels per unit onto a transparent ARGB image of rasterSize pixels, in
+// horizontal bands drawn at once (by default one per core), each exactly its part of the whole.
+Result<Surface> drawSvgImage(std::string_view svg, double scale, unsigned bands = 0);
 // The PNG file of a drawn image.
 Result<std::string> encodePng(cairo_surface_t* image);
 

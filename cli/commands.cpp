@@ -54,7 +54,8 @@ constexpr std::string_view kHelpStart =
     "                    large to draw is refused with exit status 1, and no file is written.\n"
     "  new --template ID -o OUT\n"
     "                    Write a new diagram started from a template to OUT as a .tavrin\n"
-    "                    file, as the editor's New from Template starts it. The templates:\n";
+    "                    file, as the editor's New from Template starts it ('-o -' writes\n"
+    "                    to standard output). The templates:\n";
 
 constexpr std::string_view kHelpEnd =
     "  --help            Show this help.\n"

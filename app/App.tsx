@@ -9,6 +9,7 @@ import { Toolbar } from '../editor/view/Toolbar';
 import { Sidebar } from '../editor/view/Sidebar';
 import { StatusBar } from '../editor/view/StatusBar';
 import { Dialogs } from './Dialogs';
+import { StencilPalette } from '../templates/StencilPalette';
 import { followWindowTitle } from '../appearance/window_title';
 
 // Input elements that take no typing: a key pressed while one has the focus is the editor's.
@@ -61,7 +62,7 @@ export function App({ store }: { store: EditorStore }) {
       <div className="banner-slot" />
       <Toolbar store={store} />
       <div className="workspace">
-        <aside className="stencil-column" aria-label="Stencils" />
+        <StencilPalette store={store} />
         <Canvas store={store} />
         <Sidebar store={store} />
       </div>

@@ -124,6 +124,10 @@ export interface CoreEditor {
   deletePage(): ChangeReport;
   setTool(name: ToolName): ChangeReport;
   setShapeKind(kind: string): ChangeReport;
+  // Arms the canvas with a stencil of the palette; an unknown id changes nothing.
+  pickStencil(id: string): ChangeReport;
+  // Starts an unsaved document from a template, named after it; null for an unknown id.
+  startTemplate(id: string): ChangeReport | null;
   setViewport(width: number, height: number): ChangeReport;
   showPage(pageId: string): ChangeReport;
   newDocument(): ChangeReport;
@@ -187,8 +191,27 @@ export interface PrintPreparation {
   sheetSvg: string;
 }
 
+// A ready-made diagram a document can start from, in the dialog's order.
+export interface TemplateInfo {
+  id: string;
+  name: string;
+  description: string;
+}
+
+// An entry of the stencil palette; preview is the kind's outline as SVG path text at 24 by 16.
+export interface StencilInfo {
+  id: string;
+  label: string;
+  kind: string;
+  group: string;
+  preview: string;
+}
+
 export interface Core {
   Editor: new (zoom: number) => CoreEditor;
+  templates(): TemplateInfo[];
+  stencilGroups(): string[];
+  stencils(): StencilInfo[];
   contextMenuPosition(x: number, y: number, w: number, h: number, windowW: number, windowH: number): { x: number; y: number };
   commands(): CommandInfo[];
   // The document's file name without a final ".tavrin", then the extension; "Diagram" when empty.

@@ -16,6 +16,9 @@
 //     editor.renamePage(pageId, typed)       editor.deletePage()
 //     editor.setTool(name)          editor.setShapeKind(kind)
 //     editor.setViewport(width, height)   editor.showPage(pageId)
+//     editor.pickStencil(id)        arms the canvas with a stencil of the palette
+//     editor.startTemplate(id)      starts an unsaved document from a template, named after it;
+//                                   null for an unknown id (nothing changes)
 //     editor.newDocument()          editor.openJson(text, fileName, filePath | null)
 //     editor.openBytes(bytes, fromArchive, fileName, filePath | null)   a file's bytes (plain JSON,
 //                    or the document.json of an archive with fromArchive true): faster than text
@@ -67,6 +70,7 @@
 #include "model/diagram_reader.hpp"
 #include "model/json_writer.hpp"
 #include "model/queries.hpp"
+#include "templates/templates.hpp"
 
 namespace {
 
@@ -182,6 +186,13 @@ public:
         return report(tool ? editor_.setTool(*tool) : ChangeReport{});
     }
     val setShapeKind(const val& kind) { return report(editor_.setShapeKind(textFromJs(kind))); }
+    val pickStencil(const val& id) { return report(editor_.pickStencil(textFromJs(id))); }
+    val startTemplate(const val& id) {
+        const DiagramTemplate* t = findTemplate(textFromJs(id));
+        if (!t) return val::null();
+        return report(
+            editor_.startDocument(buildTemplate(*t), templateFileName(*t), std::nullopt, DocumentOrigin::Started));
+    }
     val setViewport(double w, double h) { return report(editor_.setViewport(w, h)); }
     val showPage(const val& id) { return report(editor_.showPage(textFromJs(id))); }
     // A started document is not in a file yet: it counts as unsaved.
@@ -434,6 +445,8 @@ EMSCRIPTEN_BINDINGS(tavrin_editor) {
         .function("endEditing", &JsEditor::endEditing)
         .function("setTool", &JsEditor::setTool)
         .function("setShapeKind", &JsEditor::setShapeKind)
+        .function("pickStencil", &JsEditor::pickStencil)
+        .function("startTemplate", &JsEditor::startTemplate)
         .function("setViewport", &JsEditor::setViewport)
         .function("showPage", &JsEditor::showPage)
         .function("newDocument", &JsEditor::newDocument)

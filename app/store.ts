@@ -147,9 +147,16 @@ export class EditorStore {
   deletePage = () => this.apply(this.editor.deletePage());
   setTool = (tool: ToolName) => this.apply(this.editor.setTool(tool));
   setShapeKind = (kind: string) => this.apply(this.editor.setShapeKind(kind));
+  pickStencil = (id: string) => this.apply(this.editor.pickStencil(id));
   setViewport = (w: number, h: number) => this.apply(this.editor.setViewport(w, h));
   showPage = (pageId: string) => this.apply(this.editor.showPage(pageId));
   newDocument = () => this.apply(this.editor.newDocument());
+  // False for an id that names no template.
+  startTemplate(id: string): boolean {
+    const report = this.editor.startTemplate(id);
+    if (report) this.apply(report);
+    return report !== null;
+  }
   markSaved = (fileName: string, filePath: string | null, writtenRevision?: number) =>
     this.apply(this.editor.markSaved(fileName, filePath, writtenRevision ?? null));
 

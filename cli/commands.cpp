@@ -1,6 +1,7 @@
 #include "cli/commands.hpp"
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "model/native/diagram_archive.hpp"
 #include "model/queries.hpp"
 #include "model/read_limits.hpp"
+#include "templates/templates.hpp"
 
 namespace tavrin::cli {
 namespace {
@@ -26,7 +28,7 @@ constexpr int kDone = 0;
 constexpr int kRefused = 1;
 constexpr int kCannotRun = 2;
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpStart =
     "Usage: tavrin-cli COMMAND [ARGUMENTS]\n"
     "\n"
     "Works on Tavrin diagram files (.tavrin archives, or plain JSON) without a display.\n"
@@ -50,11 +52,31 @@ constexpr std::string_view kHelp =
     "                    OUT defaults to FILE's name with .svg, .png or .pdf in place of\n"
     "                    .tavrin, beside FILE; '-o -' writes to standard output. A page too\n"
     "                    large to draw is refused with exit status 1, and no file is written.\n"
+    "  new --template ID -o OUT\n"
+    "                    Write a new diagram started from a template to OUT as a .tavrin\n"
+    "                    file, as the editor's New from Template starts it ('-o -' writes\n"
+    "                    to standard output). The templates:\n";
+
+constexpr std::string_view kHelpEnd =
     "  --help            Show this help.\n"
     "\n"
     "Exit status: 0 done; 1 the file is not a readable diagram, or its page cannot be\n"
     "exported (the reason on stderr);\n"
     "2 the command could not run (wrong arguments, a file that cannot be read or written).\n";
+
+// The help text, with the template ids and names from the templates' own table.
+const std::string& helpText() {
+    static const std::string text = [] {
+        std::string t(kHelpStart);
+        for (const DiagramTemplate& tpl : diagramTemplates()) {
+            std::string id(tpl.id);
+            id.resize(std::max<std::size_t>(id.size(), 10), ' ');
+            t += "                      " + id + std::string(tpl.name) + "\n";
+        }
+        return t + std::string(kHelpEnd);
+    }();
+    return text;
+}
 
 struct Context {
     const std::vector<std::string>& args;
@@ -122,7 +144,7 @@ int writeOutput(const Context& c, std::string_view text) {
 }
 
 int usage(const Context& c, std::string_view problem) {
-    c.err << "tavrin-cli: " << problem << "\n\n" << kHelp;
+    c.err << "tavrin-cli: " << problem << "\n\n" << helpText();
     return kCannotRun;
 }
 
@@ -288,6 +310,40 @@ int exportCommand(const Context& c) {
     return kDone;
 }
 
+// A template's document written as a new file; "-o -" writes the file's bytes to standard output.
+int newCommand(const Context& c) {
+    const DiagramTemplate* chosen = nullptr;
+    std::string output;
+    for (std::size_t i = 1; i < c.args.size(); ++i) {
+        const std::string& a = c.args[i];
+        const bool hasValue = i + 1 < c.args.size();
+        if (a == "--template") {
+            if (!hasValue) return usage(c, "--template needs a template id");
+            chosen = findTemplate(c.args[++i]);
+            if (!chosen) return usage(c, "there is no template '" + c.args[i] + "'");
+        } else if (a == "-o") {
+            if (!hasValue || c.args[i + 1].empty()) return usage(c, "-o needs a file name, or - for standard output");
+            output = c.args[++i];
+        } else {
+            return usage(c, "new does not understand '" + a + "'");
+        }
+    }
+    if (!chosen) return usage(c, "new needs --template and a template id");
+    if (output.empty()) return usage(c, "new needs -o and the file to write");
+    Result<std::string> bytes = serializeDiagram(*buildTemplate(*chosen));
+    if (!bytes.ok()) {
+        c.err << "tavrin-cli: cannot build the file: " << bytes.message() << "\n";
+        return kCannotRun;
+    }
+    if (output == "-") return writeOutput(c, bytes.value());
+    std::string why;
+    if (!writeWholeFile(output, bytes.value(), why)) {
+        c.err << "tavrin-cli: cannot write " << output << ": " << why << "\n";
+        return kCannotRun;
+    }
+    return kDone;
+}
+
 struct Command {
     std::string_view name;
     std::function<int(const Context&)> run;
@@ -295,10 +351,8 @@ struct Command {
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
-        {"normalize", normalizeCommand},
-        {"save", saveCommand},
-        {"svg", svgCommand},
-        {"export", exportCommand},
+        {"normalize", normalizeCommand}, {"save", saveCommand}, {"svg", svgCommand},
+        {"export", exportCommand},       {"new", newCommand},
     };
     return table;
 }
@@ -309,7 +363,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const Context c{args, out, err};
     if (args.empty()) return usage(c, "no command given");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        return writeOutput(c, kHelp);
+        return writeOutput(c, helpText());
     }
     for (const Command& command : commands())
         if (command.name == args[0]) return command.run(c);

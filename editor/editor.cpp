@@ -14,6 +14,7 @@
 #include "editor/settle.hpp"
 #include "model/constructors.hpp"
 #include "model/queries.hpp"
+#include "templates/stencils.hpp"
 
 namespace tavrin {
 namespace {
@@ -258,6 +259,10 @@ ChangeReport Editor::setShapeKind(std::string_view kind) {
     return track([&](ChangeReport&) {
         if (isShapeKind(kind)) s_.shapeKind = std::string(kind);
     });
+}
+
+ChangeReport Editor::pickStencil(std::string_view id) {
+    return track([&](ChangeReport&) { tavrin::pickStencil(s_, id); });
 }
 
 ChangeReport Editor::setViewport(double width, double height) {

@@ -52,6 +52,8 @@ public:
     // A tool chosen from the toolbar; any tool but the shape tool also clears the active stencil.
     ChangeReport setTool(Tool tool);
     ChangeReport setShapeKind(std::string_view kind);
+    // A stencil of the palette arms the canvas (stencils.hpp); an unknown id changes nothing.
+    ChangeReport pickStencil(std::string_view id);
     ChangeReport setViewport(double width, double height);
     ChangeReport showPage(const std::string& pageId);
     // New, open, a template: the document replaces the current one and the history is cleared.

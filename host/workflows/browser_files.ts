@@ -9,6 +9,7 @@ import { OPEN_FAILED, SAVE_FAILED, diagramFileBytes, messageOf, openDiagramBytes
 import { suggestedSaveName } from './file_names';
 import { newDocument } from './new_document';
 import { installExportCommands } from '../../export/export_commands';
+import { installTemplateCommand } from '../../templates/template_command';
 import { EXPORT_MEDIA_TYPES } from '../../export/page_export';
 
 export const OPEN_ACCEPT = '.tavrin,application/json';
@@ -16,6 +17,7 @@ export const OPEN_ACCEPT = '.tavrin,application/json';
 export function installBrowserFileCommands(store: EditorStore): void {
   const save = () => downloadDiagram(store);
   store.registerCommand('file-new', () => newDocument(store, save));
+  installTemplateCommand(store, save);
   store.registerCommand('file-open', () => pickAndOpen(store, save));
   store.registerCommand('file-save', async () => void (await save()));
   store.registerCommand('file-save-as', async () => void (await save()));

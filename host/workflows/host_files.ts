@@ -15,6 +15,7 @@ import { newDocument } from './new_document';
 import { askRecentFile } from './OpenRecent';
 import { RecentFiles } from './recent_files';
 import { installExportCommands } from '../../export/export_commands';
+import { installTemplateCommand } from '../../templates/template_command';
 import type { ExportKind } from '../../export/page_export';
 
 const DIAGRAM_FILTER = { name: 'Tavrin diagram', extensions: ['tavrin'] };
@@ -194,6 +195,7 @@ function reportDirty(store: EditorStore): () => void {
 export function installHostFileCommands(store: EditorStore): () => void {
   const files = new HostFiles(store);
   store.registerCommand('file-new', () => newDocument(store, files.save));
+  installTemplateCommand(store, files.save);
   store.registerCommand('file-open', () => files.openFromDialog());
   store.registerCommand('file-open-recent', () => files.openRecent());
   store.registerCommand('file-save', async () => void (await files.saveDocument(false)));

@@ -230,9 +230,10 @@ export class Editor {
       [...document.querySelectorAll('.canvas-connectors > g, .canvas-shapes > g')].map((g) => g.dataset.id));
   }
 
-  // Toolbar and status-bar buttons are found by their tooltips, which name each one exactly.
+  // Toolbar and status-bar buttons are found by their tooltips, which name each one exactly
+  // outside the stencil palette, whose entries carry tooltips of their own ("Ellipse" is in both).
   byTitle(title) {
-    return this.page.getByTitle(title, { exact: true });
+    return this.page.getByTitle(title, { exact: true }).and(this.page.locator(':not(.stencil-palette *)'));
   }
   // The file buttons of the title bar ("Open" is also the label of an unlocked layer's lock).
   titleBarButton(name) {

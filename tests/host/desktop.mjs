@@ -226,9 +226,10 @@ export function oneShapeDiagram(text = 'Start') {
   return JSON.stringify(diagram([[shape('s_1', 100, 100, 160, 80, { text })]]));
 }
 
-// The colour of the screen at (x, y), as the user sees it: the display's own picture (xwd) read
-// from its header and pixel rows (24-bit colour in 24 or 32 bits a pixel, the server's byte order).
-export async function pixelAt(display, x, y) {
+// The screen as the user sees it: the display's own picture (xwd) read from its header and pixel
+// rows (24-bit colour in 24 or 32 bits a pixel, the server's byte order); pixel(x, y) gives the
+// colour there.
+export async function grabScreen(display) {
   const { stdout } = await run('xwd', ['-root', '-silent'], {
     env: { ...process.env, DISPLAY: display }, encoding: 'buffer', maxBuffer: 64 << 20,
   });
@@ -240,9 +241,33 @@ export async function pixelAt(display, x, y) {
   const colours = field(19);
   if (bitsPerPixel !== 32 && bitsPerPixel !== 24) throw new Error(`unexpected xwd picture: ${bitsPerPixel} bits a pixel`);
   const bytes = bitsPerPixel / 8;
-  const at = headerSize + colours * 12 + y * bytesPerLine + x * bytes;
-  const value = byteOrder === 0 ? stdout.readUIntLE(at, bytes) : stdout.readUIntBE(at, bytes);
-  return { r: (value >> 16) & 255, g: (value >> 8) & 255, b: value & 255 };
+  return {
+    pixel(x, y) {
+      const at = headerSize + colours * 12 + y * bytesPerLine + x * bytes;
+      const value = byteOrder === 0 ? stdout.readUIntLE(at, bytes) : stdout.readUIntBE(at, bytes);
+      return { r: (value >> 16) & 255, g: (value >> 8) & 255, b: value & 255 };
+    },
+  };
+}
+
+// The colour of the screen at (x, y).
+export async function pixelAt(display, x, y) {
+  return (await grabScreen(display)).pixel(x, y);
+}
+
+// Whether the title bar shows the unsaved mark: the accent-coloured dot after the document's
+// name (light appearance), somewhere in the title bar's left part below the menu bar. A key sent
+// with xdotool has reached the page's document once this shows, which the window title does not.
+export async function unsavedMarkShown(display) {
+  const screen = await grabScreen(display);
+  const accent = { r: 0x9a, g: 0x4a, b: 0x0c };
+  for (let y = 30; y < 75; y++) {
+    for (let x = 80; x < 500; x++) {
+      const p = screen.pixel(x, y);
+      if (Math.abs(p.r - accent.r) < 40 && Math.abs(p.g - accent.g) < 40 && Math.abs(p.b - accent.b) < 40) return true;
+    }
+  }
+  return false;
 }
 
 export const brightness = ({ r, g, b }) => (r + g + b) / 3;

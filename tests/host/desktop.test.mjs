@@ -9,7 +9,8 @@ import { execFile } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 import {
-  brightness, launch, makeHome, oneShapeDiagram, pixelAt, readDocument, shapesOf, skipReason, startDisplay, waitFor,
+  brightness, launch, makeHome, oneShapeDiagram, pixelAt, readDocument, shapesOf, skipReason, startDisplay,
+  unsavedMarkShown, waitFor,
 } from './desktop.mjs';
 
 const run = promisify(execFile);
@@ -158,6 +159,9 @@ describe('the desktop program', { skip: skipReason() }, () => {
     await program.waitForTitle(TITLE('plan.tavrin'));
     const before = fs.readFileSync(file);
     await program.keys('ctrl+a', 'ctrl+d');
+    // The duplicate must be in the document before the close request, which reaches the page by
+    // another road than the keys and could overtake them.
+    await waitFor(() => unsavedMarkShown(program.display), 'the unsaved mark');
     const undimmed = await canvasBrightness(program);
 
     await closeWindow(program);
@@ -172,6 +176,9 @@ describe('the desktop program', { skip: skipReason() }, () => {
     const { file, program } = start(['plan.tavrin']);
     await program.waitForTitle(TITLE('plan.tavrin'));
     await program.keys('ctrl+a', 'ctrl+d');
+    // The duplicate must be in the document before the close request, which reaches the page by
+    // another road than the keys and could overtake them.
+    await waitFor(() => unsavedMarkShown(program.display), 'the unsaved mark');
     const undimmed = await canvasBrightness(program);
 
     await closeWindow(program);

@@ -55,6 +55,8 @@ void HostApp::call(std::string_view messageJson, Reply reply) {
     }
     const BridgeCall& message = parsed.value();
     if (runWindowOperation(message.command, message.argsJson, reply)) return;
+    for (const auto& table : tables_)
+        if (table(message.command, message.argsJson, [reply](HostReply r) { reply(bridgeReplyJson(r)); })) return;
 
     reply(bridgeReplyJson(runHostCommand(message.command, message.argsJson, flags_)));
     // allow_app_exit: leaving is confirmed, so the exit it asks for passes the guard.

@@ -52,6 +52,13 @@ public:
 
     const HostFlags& flags() const { return flags_; }
 
+    // A further table of commands (a subsystem's own, such as the account's), asked before the
+    // host commands: it answers through the reply and returns true, or returns false when the
+    // command is not one of its own.
+    using CommandTable =
+        std::function<bool(std::string_view command, std::string_view argsJson, std::function<void(HostReply)> reply)>;
+    void addCommands(CommandTable table) { tables_.push_back(std::move(table)); }
+
 private:
     // The operations on the window and the desktop that are not host commands; false when the
     // command is not one of them.
@@ -64,6 +71,7 @@ private:
     bool launchDelayElapsed_ = false;
     bool launchPathsDelivered_ = false;
     std::multiset<std::string, std::less<>> listened_;
+    std::vector<CommandTable> tables_;
 };
 
 }  // namespace tavrin

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "account/native/account_host_gtk.hpp"
 #include "host/native/host_app.hpp"
 #include "host/native/host_shell.hpp"
 
@@ -55,6 +56,7 @@ private:
     static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
 
     HostApp app_;
+    GtkAccountHost account_{app_};
     GtkWidget* window_ = nullptr;
     WebKitWebView* webView_ = nullptr;
     GtkAccelGroup* accelerators_ = nullptr;

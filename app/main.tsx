@@ -10,6 +10,8 @@ import { hostPresent } from './host_bridge';
 import { installBrowserFileCommands } from '../host/workflows/browser_files';
 import { installHostFileCommands } from '../host/workflows/host_files';
 import { followSystemTheme } from '../appearance/theme';
+import { startAccount } from '../account/account_session';
+import { installAccountCommand } from '../account/AccountDialog';
 
 async function start() {
   const core = await loadCore();
@@ -20,6 +22,11 @@ async function start() {
   if (inHost) installHostFileCommands(store);
   else installBrowserFileCommands(store);
   followSystemTheme({ hostPresent: inHost });
+  // The account needs the host's listener and credential store; in a browser it stays inert.
+  if (inHost) {
+    installAccountCommand(store);
+    startAccount();
+  }
   createRoot(document.getElementById('root')!).render(<App store={store} />);
   (window as unknown as { tavrin: EditorStore }).tavrin = store; // for tests and the console
 }

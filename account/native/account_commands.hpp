@@ -28,6 +28,7 @@ using AccountReply = std::function<void(HostReply)>;
 
 // Runs one account command and answers through reply (at once, or once the network answered);
 // false, with nothing done, when command is not one of them.
-bool runAccountCommand(std::string_view command, std::string_view argsJson, AccountHost& host, const AccountReply& reply);
+bool runAccountCommand(std::string_view command, std::string_view argsJson, AccountHost& host,
+                       const AccountReply& reply);
 
 }  // namespace tavrin

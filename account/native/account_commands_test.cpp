@@ -51,8 +51,11 @@ protected:
     }
     RecordingStore store;
     std::vector<std::string> events;
-    AccountHost host{store, [this](const std::string& p) { events.push_back(p); }, {},
-                     {"https://account.test", {}, {}}, [](std::function<void()> f) { f(); }};
+    AccountHost host{store,
+                     [this](const std::string& p) { events.push_back(p); },
+                     {},
+                     {"https://account.test", {}, {}},
+                     [](std::function<void()> f) { f(); }};
 };
 
 TEST_F(AccountCommands, SecretsInOrderOfTheirRules) {
@@ -76,11 +79,14 @@ TEST_F(AccountCommands, SecretsInOrderOfTheirRules) {
         {"qv_account_set_secret", R"({"appId":"nope","value":")" + over + "\"}", "unknown app"},
         {"qv_account_set_secret", R"({"appId":"tavrin-app","value":")" + over + "\"}", "too large"},
         // 1366 euro signs are 4098 bytes of UTF-8 although only 1366 characters.
-        {"qv_account_set_secret", R"({"appId":"tavrin-app","value":")" + [] {
-             std::string s;
-             for (int i = 0; i < 1366; ++i) s += "\u20ac";
-             return s;
-         }() + "\"}",
+        {"qv_account_set_secret",
+         R"({"appId":"tavrin-app","value":")" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 1366; ++i) s += "\u20ac";
+                 return s;
+             }() +
+             "\"}",
          "too large"},
         {"qv_account_set_secret", R"({"appId":"tavrin-app"})",
          "invalid arguments for command qv_account_set_secret: missing argument \"value\""},
@@ -140,9 +146,10 @@ TEST_F(AccountCommands, AnUnreachableServiceFailsWithTheTransfersText) {
     // Port 9 on the loopback: nothing listens there, so the connection is refused at once.
     host.route = {"https://account.test", "account.test:443:127.0.0.1:9", {}};
     std::promise<HostReply> answered;
-    ASSERT_TRUE(runAccountCommand(
-        "qv_account_request", R"({"url":"https://account.test/api/token","method":"POST","authorization":"","body":"{}"})",
-        host, [&](HostReply r) { answered.set_value(std::move(r)); }));
+    ASSERT_TRUE(
+        runAccountCommand("qv_account_request",
+                          R"({"url":"https://account.test/api/token","method":"POST","authorization":"","body":"{}"})",
+                          host, [&](HostReply r) { answered.set_value(std::move(r)); }));
     // The reply comes from the request's own thread (toWindowThread runs it where it is called).
     const HostReply reply = answered.get_future().get();
     EXPECT_FALSE(reply.ok);

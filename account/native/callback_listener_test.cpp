@@ -100,7 +100,9 @@ int start(Events& events, ListenerTiming timing = kQuick) {
     return port.value();
 }
 
-std::string url(int port, std::string_view rest) { return "http://127.0.0.1:" + std::to_string(port) + std::string(rest); }
+std::string url(int port, std::string_view rest) {
+    return "http://127.0.0.1:" + std::to_string(port) + std::string(rest);
+}
 
 TEST(CallbackListener, OtherPathsGetNotFoundThenTheCallbackIsAnsweredOnceAndTheSocketCloses) {
     Events events;
@@ -111,8 +113,8 @@ TEST(CallbackListener, OtherPathsGetNotFoundThenTheCallbackIsAnsweredOnceAndTheS
     EXPECT_EQ(events.count(), 0u);
 
     EXPECT_EQ(curl(url(port, "/callback?code=abc&state=xyz")), successResponse());
-    EXPECT_EQ(events.waitFor(1), std::vector<std::string>{R"({"port":)" + std::to_string(port) +
-                                                          R"(,"code":"abc","state":"xyz"})"});
+    EXPECT_EQ(events.waitFor(1),
+              std::vector<std::string>{R"({"port":)" + std::to_string(port) + R"(,"code":"abc","state":"xyz"})"});
     // The listening socket is closed: the system refuses the next connection.
     EXPECT_LT(connectTo("127.0.0.1", port), 0);
     EXPECT_EQ(events.count(), 1u);
@@ -178,7 +180,8 @@ TEST(CallbackListener, AtItsDeadlineItReportsTimeoutOnceAndCloses) {
     ListenerTiming timing = kQuick;
     timing.lifetime = 200ms;
     const int port = start(events, timing);
-    EXPECT_EQ(events.waitFor(1), std::vector<std::string>{R"({"port":)" + std::to_string(port) + R"(,"error":"timeout"})"});
+    EXPECT_EQ(events.waitFor(1),
+              std::vector<std::string>{R"({"port":)" + std::to_string(port) + R"(,"error":"timeout"})"});
     EXPECT_LT(connectTo("127.0.0.1", port), 0);
     EXPECT_EQ(events.count(), 1u);
 }

@@ -104,7 +104,8 @@ std::optional<CallbackParams> parseCallbackRequest(std::string_view requestText)
     const std::string_view target = tokens[1];
     const std::size_t question = target.find('?');
     if (target.substr(0, question) != "/callback") return std::nullopt;
-    const std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    const std::string_view query =
+        question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
 
     CallbackParams params;
     std::size_t start = 0;
@@ -118,7 +119,8 @@ std::optional<CallbackParams> parseCallbackRequest(std::string_view requestText)
                                            : name == "error" ? &params.error
                                                              : nullptr;
         if (slot) {
-            const std::string_view value = equals == std::string_view::npos ? std::string_view() : piece.substr(equals + 1);
+            const std::string_view value =
+                equals == std::string_view::npos ? std::string_view() : piece.substr(equals + 1);
             *slot = firstChars(formDecode(value), kMaxCallbackValueChars);
         }
         start = end + 1;

@@ -13,11 +13,9 @@ TEST(DeviceName, CutAndFallback) {
         std::optional<std::string> raw;
         std::string name;
     } cases[] = {
-        {"studio-pc", "studio-pc"},
-        {hundred, std::string(80, 'n')},
+        {"studio-pc", "studio-pc"},        {hundred, std::string(80, 'n')},
         {umlauts, umlauts.substr(0, 160)},  // 80 characters of two bytes each
-        {std::nullopt, "Windows PC"},
-        {"", "Windows PC"},
+        {std::nullopt, "Windows PC"},      {"", "Windows PC"},
         {"bad\xff", "Windows PC"},
     };
     for (const auto& c : cases) EXPECT_EQ(deviceNameFrom(c.raw), c.name);

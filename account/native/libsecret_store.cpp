@@ -17,7 +17,14 @@ const SecretSchema* accountSchema() {
             {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &schema;
 }
@@ -64,8 +71,8 @@ Result<bool> LibsecretStore::remove(const SecretAddress& address) {
     const std::string service(address.service), account(address.account);
     GError* error = nullptr;
     // False without an error means there was nothing to remove, which is what was asked for.
-    secret_password_clear_sync(accountSchema(), nullptr, &error, "service", service.c_str(), "account",
-                               account.c_str(), nullptr);
+    secret_password_clear_sync(accountSchema(), nullptr, &error, "service", service.c_str(), "account", account.c_str(),
+                               nullptr);
     if (error) return Result<bool>::failure(takeMessage(error));
     return Result<bool>::success(true);
 }

@@ -195,8 +195,9 @@ export class Program {
   }
 }
 
-// Starts the real program on the display with the given arguments, in cwd, with home's folders.
-export function launch(display, home, args = [], { cwd = home.home } = {}) {
+// Starts the real program on the display with the given arguments, in cwd, with home's folders;
+// env adds variables, executable names another build of the program (the test build).
+export function launch(display, home, args = [], { cwd = home.home, env: extra = {}, executable = program } = {}) {
   const env = {
     ...process.env,
     DISPLAY: display,
@@ -206,8 +207,9 @@ export function launch(display, home, args = [], { cwd = home.home } = {}) {
     XDG_CACHE_HOME: path.join(home.home, '.cache'),
     // No accessibility bus in a test session; GTK would only warn about it.
     NO_AT_BRIDGE: '1',
+    ...extra,
   };
-  const child = spawn(program, args, { cwd, env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
+  const child = spawn(executable, args, { cwd, env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
   return new Program(child, display);
 }
 

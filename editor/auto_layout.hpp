@@ -1,0 +1,17 @@
+#pragma once
+// The auto-layout command of the editor: which shapes and connectors take part, and the one
+// recorded step that moves them.
+
+#include <string_view>
+
+#include "editor/editor_state.hpp"
+
+namespace tavrin {
+
+// Lays out the selected shapes of the current page (any layer) when two or more are selected,
+// otherwise every shape of the visible layers, locked ones included; with the connectors of the
+// page, on any layer, that join two of those shapes. Does nothing for fewer than two shapes.
+// mode: "tb", "lr" or "mind" (layoutShapes).
+void autoLayout(EditorState& s, std::string_view mode);
+
+}  // namespace tavrin

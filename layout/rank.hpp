@@ -1,0 +1,23 @@
+#pragma once
+// Phase 2 of the layered layout: ranking.
+//
+// Pre: an acyclic graph (breakCycles) of nodeCount nodes. Post: every edge points from a lower
+// rank to a higher one, at least one rank apart; each connected part is ranked on its own by
+// network simplex (edges as short as they can be) and starts at rank 0; a node without edges is
+// at rank 0. `component` numbers the connected parts in the order of their first node.
+
+#include <vector>
+
+#include "layout/layered_graph.hpp"
+
+namespace tavrin::layout {
+
+struct Ranking {
+    std::vector<int> rank;
+    std::vector<int> component;
+    int componentCount = 0;
+};
+
+Ranking rankNodes(int nodeCount, const std::vector<LayoutEdge>& edges);
+
+}  // namespace tavrin::layout

@@ -13,8 +13,8 @@ namespace tavrin {
 namespace {
 
 // The selected shapes in document order, or all visible ones when fewer than two are selected.
-std::vector<Shape> chosenShapes(const EditorState& s, const Page& page) {
-    const std::unordered_set<std::string_view> ids(s.selection.begin(), s.selection.end());
+std::vector<Shape> chosenShapes(const std::vector<std::string>& selection, const Page& page) {
+    const std::unordered_set<std::string_view> ids(selection.begin(), selection.end());
     std::vector<Shape> selected;
     for (const Shape* shape : pageShapes(page))
         if (ids.count(shape->id)) selected.push_back(*shape);
@@ -26,10 +26,9 @@ std::vector<Shape> chosenShapes(const EditorState& s, const Page& page) {
 
 }  // namespace
 
-void autoLayout(EditorState& s, std::string_view mode) {
-    const PagePtr& page = currentPage(*s.document);
-    const std::vector<Shape> shapes = chosenShapes(s, *page);
-    if (shapes.size() < 2) return;
+PagePtr autoLayoutPage(const PagePtr& page, const std::vector<std::string>& selection, std::string_view mode) {
+    const std::vector<Shape> shapes = chosenShapes(selection, *page);
+    if (shapes.size() < 2) return nullptr;
     std::unordered_set<std::string_view> chosen;
     for (const Shape& shape : shapes) chosen.insert(shape.id);
     std::vector<Connector> connectors;
@@ -38,7 +37,11 @@ void autoLayout(EditorState& s, std::string_view mode) {
     std::vector<ObjectPtr> moved;
     moved.reserve(shapes.size());
     for (Shape& shape : layoutShapes(shapes, connectors, mode)) moved.push_back(shareObject(std::move(shape)));
-    commitPage(s, replaceObjects(page, moved), true);
+    return replaceObjects(page, moved);
+}
+
+void autoLayout(EditorState& s, std::string_view mode) {
+    if (const PagePtr next = autoLayoutPage(currentPage(*s.document), s.selection, mode)) commitPage(s, next, true);
 }
 
 }  // namespace tavrin

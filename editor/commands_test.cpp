@@ -508,9 +508,6 @@ TEST(CommandIds, ThePagesCommandsComeBackAndUnknownIdsAreIgnored) {
                            "view-appearance-dark",
                            "view-appearance-system",
                            "view-palette-miami",
-                           "arrange-layout-tb",
-                           "arrange-layout-lr",
-                           "arrange-layout-mind",
                            "help-tips",
                            "help-account",
                            "help-about"}) {

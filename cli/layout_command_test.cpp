@@ -41,8 +41,8 @@ int layoutCli(const std::string& args) {
 }
 
 std::string shape(const std::string& id, double x, double y) {
-    return R"({"type": "shape", "id": ")" + id + R"(", "kind": "rect", "x": )" + std::to_string(x) +
-           R"(, "y": )" + std::to_string(y) + R"(, "w": 100, "h": 50})";
+    return R"({"type": "shape", "id": ")" + id + R"(", "kind": "rect", "x": )" + std::to_string(x) + R"(, "y": )" +
+           std::to_string(y) + R"(, "w": 100, "h": 50})";
 }
 std::string connector(const std::string& id, const std::string& from, const std::string& to) {
     return R"({"type": "connector", "id": ")" + id + R"(", "kind": "straight", "from": {"shapeId": ")" + from +
@@ -52,10 +52,13 @@ std::string connector(const std::string& id, const std::string& from, const std:
 // a -> b -> c on the visible layer, d on a locked layer, h on a hidden one (joined to a).
 const std::string kDiagram = R"({"format": "tavrin", "version": 1, "currentPageId": "p1", "pages": [{"id": "p1",
   "layers": [
-    {"id": "l1", "objects": [)" + shape("a", 300, 200) + "," + shape("b", 10, 20) + "," + shape("c", 500, 700) + "," +
+    {"id": "l1", "objects": [)" +
+                             shape("a", 300, 200) + "," + shape("b", 10, 20) + "," + shape("c", 500, 700) + "," +
                              connector("c1", "a", "b") + "," + connector("c2", "b", "c") + R"(]},
-    {"id": "l2", "locked": true, "objects": [)" + shape("d", 900, 40) + R"(]},
-    {"id": "l3", "visible": false, "objects": [)" + shape("h", 5, 5) + "," + connector("c3", "a", "h") + R"(]}
+    {"id": "l2", "locked": true, "objects": [)" +
+                             shape("d", 900, 40) + R"(]},
+    {"id": "l3", "visible": false, "objects": [)" +
+                             shape("h", 5, 5) + "," + connector("c3", "a", "h") + R"(]}
   ]}]})";
 
 std::map<std::string, std::pair<double, double>> corners(const fs::path& file) {

@@ -63,7 +63,8 @@ TEST(AutoLayout, WhichShapesMoveAndTheAnchorStays) {
         Ids want = c.moved;
         std::sort(want.begin(), want.end());
         // A shape may happen to land where it was; every shape outside the set must stay.
-        for (const std::string& id : moved) EXPECT_TRUE(std::count(want.begin(), want.end(), id)) << c.name << ": " << id;
+        for (const std::string& id : moved)
+            EXPECT_TRUE(std::count(want.begin(), want.end(), id)) << c.name << ": " << id;
         EXPECT_GE(moved.size(), want.size() - 1) << c.name;
         const Point a = anchorOf(before, want), b = anchorOf(after, want);
         EXPECT_EQ(a.x, b.x) << c.name;

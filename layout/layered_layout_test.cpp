@@ -86,11 +86,13 @@ TEST(LayeredPhases, EachPhaseKeepsItsPostConditionOnRandomGraphs) {
         const Ranking r = rankNodes(n, a.edges);
         for (const LayoutEdge& e : a.edges)
             EXPECT_GE(r.rank[static_cast<Size>(e.to)] - r.rank[static_cast<Size>(e.from)], 1);
+        // Every part with an edge starts at rank 0 (a node without edges may go to any rank).
         std::map<int, int> lowest;
-        for (int v = 0; v < n; ++v) {
-            auto [it, fresh] = lowest.emplace(r.component[static_cast<Size>(v)], r.rank[static_cast<Size>(v)]);
-            if (!fresh) it->second = std::min(it->second, r.rank[static_cast<Size>(v)]);
-        }
+        for (const LayoutEdge& e : a.edges)
+            for (const int v : {e.from, e.to}) {
+                auto [it, fresh] = lowest.emplace(r.component[static_cast<Size>(v)], r.rank[static_cast<Size>(v)]);
+                if (!fresh) it->second = std::min(it->second, r.rank[static_cast<Size>(v)]);
+            }
         for (const auto& [part, least] : lowest) EXPECT_EQ(least, 0) << "part " << part;
 
         const ProperGraph p = splitLongEdges(g.nodes, a.edges, r);

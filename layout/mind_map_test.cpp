@@ -95,7 +95,8 @@ TEST(MindMapLayout, GapsAndCentringOnRandomTrees) {
         for (Size v = 0; v < t.children.size(); ++v) {
             const auto& kids = t.children[v];
             if (kids.empty()) continue;
-            EXPECT_NEAR(c[v]->y, (c[static_cast<Size>(kids.front())]->y + c[static_cast<Size>(kids.back())]->y) / 2, 1e-6);
+            EXPECT_NEAR(c[v]->y, (c[static_cast<Size>(kids.front())]->y + c[static_cast<Size>(kids.back())]->y) / 2,
+                        1e-6);
             EXPECT_EQ(c[static_cast<Size>(kids.front())]->x, c[v]->x + 200);
         }
     }

@@ -11,7 +11,9 @@ using Rank = std::int64_t;
 using Size = std::size_t;
 
 // The spanning tree and its bookkeeping. Every node but the root has a parent edge; low and lim
-// number the tree in post-order so that "x lies under y" is low[y] <= lim[x] <= lim[y].
+// number the tree in post-order so that "x lies under y" is low[y] <= lim[x] <= lim[y]. A pivot
+// touches only what it changes: the cut-off subtree's ranks, the cut values on the tree path
+// between the entering edge's ends, and the numbers under their lowest common ancestor.
 class Simplex {
 public:
     Simplex(int n, const std::vector<SimplexEdge>& edges)
@@ -23,18 +25,19 @@ public:
           parentEdge_(n_, -1),
           low_(n_),
           lim_(n_),
-          cut_(n_, 0) {
+          cut_(edges.size(), 0) {
         for (Size i = 0; i < edges_.size(); ++i) {
             adj_[static_cast<Size>(edges_[i].tail)].push_back(static_cast<int>(i));
             adj_[static_cast<Size>(edges_[i].head)].push_back(static_cast<int>(i));
         }
     }
 
-    std::vector<Rank> solve() {
+    std::vector<Rank> solve(const std::vector<Rank>* initial, bool centre) {
         if (n_ == 0) return {};
-        longestPathRanks();
+        if (initial) rank_ = *initial;
+        else longestPathRanks();
         feasibleTree();
-        numberTree();
+        number(0, 1);
         cutValues();
         // Degenerate pivots can in principle cycle; the bound stops that, and every ranking on
         // the way is feasible, so the result is still valid.
@@ -42,14 +45,9 @@ public:
         for (Size pivot = 0; pivot < maxPivots; ++pivot) {
             const int leave = leavingEdge();
             if (leave < 0) break;
-            const int enter = enteringEdge(leave);
-            if (enter < 0) break;
-            inTree_[static_cast<Size>(leave)] = false;
-            inTree_[static_cast<Size>(enter)] = true;
-            numberTree();
-            rerank();
-            cutValues();
+            if (!exchange(leave)) break;
         }
+        if (centre) centreFreeSubtrees();
         const Rank least = *std::min_element(rank_.begin(), rank_.end());
         for (Rank& r : rank_) r -= least;
         return rank_;
@@ -63,6 +61,10 @@ private:
     int other(int e, int v) const {
         const SimplexEdge& x = edges_[static_cast<Size>(e)];
         return x.tail == v ? x.head : x.tail;
+    }
+    bool under(int x, int root) const {
+        const int l = lim_[static_cast<Size>(x)];
+        return low_[static_cast<Size>(root)] <= l && l <= lim_[static_cast<Size>(root)];
     }
 
     // Every node as low as its predecessors allow, in a topological order by node index.
@@ -91,8 +93,9 @@ private:
         std::vector<bool> member(n_, false);
         std::vector<int> nodes{0};
         member[0] = true;
+        Size grown = 0;  // nodes whose edges have been looked at since the last shift
         while (true) {
-            for (Size i = 0; i < nodes.size(); ++i) {
+            for (Size i = grown; i < nodes.size(); ++i) {
                 const int v = nodes[i];
                 for (const int e : adj_[static_cast<Size>(v)]) {
                     const int w = other(e, v);
@@ -114,22 +117,26 @@ private:
             if (best < 0) return;  // not connected: the pre-condition is broken
             const Rank delta = member[static_cast<Size>(edges_[static_cast<Size>(best)].tail)] ? bestSlack : -bestSlack;
             for (const int v : nodes) rank_[static_cast<Size>(v)] += delta;
+            // After the shift any tree node may have gained a tight edge.
+            grown = 0;
         }
     }
 
-    // Parent edges, post-order numbers and the post-order itself, from the root 0.
-    void numberTree() {
-        order_.clear();
-        std::fill(parentEdge_.begin(), parentEdge_.end(), -1);
-        std::vector<std::pair<int, Size>> stack{{0, 0}};
-        int next = 1;
-        low_[0] = next;
+    // Parent edges and post-order numbers of the subtree under root, numbered from firstLim;
+    // root keeps its own parent edge. With the whole tree (root 0) the post-order is kept too.
+    void number(int root, int firstLim) {
+        const bool whole = parentEdge_[static_cast<Size>(root)] < 0;
+        if (whole) order_.clear();
+        std::vector<std::pair<int, Size>>& stack = stack_;
+        stack.assign(1, {root, 0});
+        int next = firstLim;
+        low_[static_cast<Size>(root)] = next;
         while (!stack.empty()) {
             auto& [v, i] = stack.back();
             const auto& incident = adj_[static_cast<Size>(v)];
             if (i == incident.size()) {
                 lim_[static_cast<Size>(v)] = next++;
-                order_.push_back(v);
+                if (whole) order_.push_back(v);
                 stack.pop_back();
                 continue;
             }
@@ -142,19 +149,7 @@ private:
         }
     }
 
-    // Ranks from the root down the tree, every tree edge tight.
-    void rerank() {
-        for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-            const int v = *it;
-            const int e = parentEdge_[static_cast<Size>(v)];
-            if (e < 0) continue;
-            const SimplexEdge& x = edges_[static_cast<Size>(e)];
-            rank_[static_cast<Size>(v)] =
-                x.head == v ? rank_[static_cast<Size>(x.tail)] + x.minlen : rank_[static_cast<Size>(x.head)] - x.minlen;
-        }
-    }
-
-    // The cut value of each node's parent edge, children before parents.
+    // The cut value of every tree edge, children before parents.
     void cutValues() {
         for (const int child : order_) {
             const int e = parentEdge_[static_cast<Size>(child)];
@@ -166,12 +161,10 @@ private:
                 const SimplexEdge& x = edges_[static_cast<Size>(f)];
                 const bool pointsToHead = (x.tail == child) == childIsTail;
                 cut += pointsToHead ? x.weight : -x.weight;
-                if (inTree_[static_cast<Size>(f)]) {
-                    const Rank below = cut_[static_cast<Size>(other(f, child))];
-                    cut += pointsToHead ? -below : below;
-                }
+                if (inTree_[static_cast<Size>(f)])
+                    cut += pointsToHead ? -cut_[static_cast<Size>(f)] : cut_[static_cast<Size>(f)];
             }
-            cut_[static_cast<Size>(child)] = cut;
+            cut_[static_cast<Size>(e)] = cut;
         }
     }
 
@@ -179,35 +172,100 @@ private:
     int leavingEdge() {
         for (Size k = 0; k < n_; ++k) {
             const Size v = (search_ + k) % n_;
-            if (parentEdge_[v] >= 0 && cut_[v] < 0) {
+            const int e = parentEdge_[v];
+            if (e >= 0 && cut_[static_cast<Size>(e)] < 0) {
                 search_ = v + 1;
-                return parentEdge_[v];
+                return e;
             }
         }
         return -1;
     }
 
-    bool under(int x, int root) const {
-        const int l = lim_[static_cast<Size>(x)];
-        return low_[static_cast<Size>(root)] <= l && l <= lim_[static_cast<Size>(root)];
+    // The nodes of the subtree under c, c first.
+    const std::vector<int>& subtree(int c) {
+        nodes_.assign(1, c);
+        for (Size i = 0; i < nodes_.size(); ++i) {
+            const int v = nodes_[i];
+            for (const int e : adj_[static_cast<Size>(v)])
+                if (inTree_[static_cast<Size>(e)] && e != parentEdge_[static_cast<Size>(v)])
+                    nodes_.push_back(other(e, v));
+        }
+        return nodes_;
     }
 
-    // The non-tree edge of least slack that crosses the cut of the leaving edge the other way.
-    int enteringEdge(int leave) const {
-        const SimplexEdge& x = edges_[static_cast<Size>(leave)];
-        int tailSide = x.tail;
-        bool flip = false;
-        if (lim_[static_cast<Size>(x.tail)] > lim_[static_cast<Size>(x.head)]) tailSide = x.head, flip = true;
-        int best = -1;
-        Rank bestSlack = std::numeric_limits<Rank>::max();
-        for (Size f = 0; f < edges_.size(); ++f) {
-            if (inTree_[f]) continue;
-            const SimplexEdge& y = edges_[f];
-            if (flip != under(y.tail, tailSide) || flip == under(y.head, tailSide)) continue;
-            const Rank s = slack(static_cast<int>(f));
-            if (s < bestSlack) bestSlack = s, best = static_cast<int>(f);
+    // The least slack of a non-tree edge that crosses the cut of tree edge e the other way, and the
+    // subtree under e in nodes_; -1 when there is none.
+    int enteringEdge(int e, int& c, bool& intoSubtree, Rank& bestSlack) {
+        const SimplexEdge& x = edges_[static_cast<Size>(e)];
+        c = lim_[static_cast<Size>(x.tail)] < lim_[static_cast<Size>(x.head)] ? x.tail : x.head;
+        intoSubtree = c == x.tail;  // the entering edge must point into c's subtree
+        int enter = -1;
+        bestSlack = std::numeric_limits<Rank>::max();
+        for (const int v : subtree(c)) {
+            for (const int f : adj_[static_cast<Size>(v)]) {
+                if (inTree_[static_cast<Size>(f)]) continue;
+                const SimplexEdge& y = edges_[static_cast<Size>(f)];
+                const int outside = intoSubtree ? y.tail : y.head;
+                if ((intoSubtree ? y.head : y.tail) != v || under(outside, c)) continue;
+                const Rank s = slack(f);
+                if (s < bestSlack) bestSlack = s, enter = f;
+            }
+            if (bestSlack == 0) break;  // none can be tighter
         }
-        return best;
+        return enter;
+    }
+
+    // A subtree hanging by a tree edge of cut value 0 can slide without changing the total; it is
+    // slid halfway into its room, so that (for coordinates) a node sits midway between neighbours
+    // that pull it equally both ways rather than at one end of its range.
+    void centreFreeSubtrees() {
+        for (Size v = 0; v < n_; ++v) {
+            const int e = parentEdge_[v];
+            if (e < 0 || cut_[static_cast<Size>(e)] != 0) continue;
+            int c;
+            bool intoSubtree;
+            Rank room;
+            if (enteringEdge(e, c, intoSubtree, room) < 0 || room <= 1) continue;
+            const Rank shift = intoSubtree ? -(room / 2) : room / 2;
+            for (const int w : nodes_) rank_[static_cast<Size>(w)] += shift;
+        }
+    }
+
+    // Replaces the leaving edge by the non-tree edge of least slack that crosses its cut the
+    // other way, searched among the edges of the subtree the leaving edge cuts off; the subtree
+    // moves so that the entering edge is tight.
+    bool exchange(int leave) {
+        int c;
+        bool intoSubtree;
+        Rank bestSlack;
+        const int enter = enteringEdge(leave, c, intoSubtree, bestSlack);
+        if (enter < 0) return false;
+        if (bestSlack != 0) {
+            const Rank shift = intoSubtree ? -bestSlack : bestSlack;
+            for (const int v : nodes_) rank_[static_cast<Size>(v)] += shift;
+        }
+        const Rank cut = cut_[static_cast<Size>(leave)];
+        const SimplexEdge& y = edges_[static_cast<Size>(enter)];
+        const int lca = updatePath(y.tail, y.head, cut, true);
+        updatePath(y.head, y.tail, cut, false);
+        cut_[static_cast<Size>(enter)] = -cut;
+        cut_[static_cast<Size>(leave)] = 0;
+        inTree_[static_cast<Size>(leave)] = false;
+        inTree_[static_cast<Size>(enter)] = true;
+        number(lca, low_[static_cast<Size>(lca)]);
+        return true;
+    }
+
+    // Adds the leaving edge's cut value to the tree edges from v up to the first node above
+    // both v and w, with the sign of each edge's direction along the new cycle.
+    int updatePath(int v, int w, Rank cut, bool fromTail) {
+        while (!under(w, v)) {
+            const int e = parentEdge_[static_cast<Size>(v)];
+            const bool along = (edges_[static_cast<Size>(e)].tail == v) == fromTail;
+            cut_[static_cast<Size>(e)] += along ? cut : -cut;
+            v = other(e, v);
+        }
+        return v;
     }
 
     Size n_;
@@ -217,15 +275,18 @@ private:
     std::vector<bool> inTree_;
     std::vector<int> parentEdge_;
     std::vector<int> low_, lim_;
-    std::vector<Rank> cut_;   // the cut value of each node's parent edge
-    std::vector<int> order_;  // post-order of the tree
+    std::vector<Rank> cut_;   // per edge; meaningful for tree edges
+    std::vector<int> order_;  // post-order of the whole tree, for the first cut values
+    std::vector<int> nodes_;  // scratch: a subtree
+    std::vector<std::pair<int, Size>> stack_;
     Size search_ = 0;
 };
 
 }  // namespace
 
-std::vector<std::int64_t> networkSimplex(int nodeCount, const std::vector<SimplexEdge>& edges) {
-    return Simplex(nodeCount, edges).solve();
+std::vector<std::int64_t> networkSimplex(int nodeCount, const std::vector<SimplexEdge>& edges,
+                                         const std::vector<std::int64_t>* initial, bool centre) {
+    return Simplex(nodeCount, edges).solve(initial, centre);
 }
 
 }  // namespace tavrin::layout

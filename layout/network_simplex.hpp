@@ -19,6 +19,10 @@ struct SimplexEdge {
     std::int64_t weight = 1;
 };
 
-std::vector<std::int64_t> networkSimplex(int nodeCount, const std::vector<SimplexEdge>& edges);
+// `initial`, when given, is a feasible ranking to start from (one close to the optimum saves
+// pivots); otherwise every node starts as low as its predecessors allow. With `centre`, parts
+// that could sit anywhere in a range at no cost are put in its middle (for coordinates).
+std::vector<std::int64_t> networkSimplex(int nodeCount, const std::vector<SimplexEdge>& edges,
+                                         const std::vector<std::int64_t>* initial = nullptr, bool centre = false);
 
 }  // namespace tavrin::layout

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <utility>
 
 #include "layout/crossings.hpp"
@@ -12,33 +13,54 @@ namespace {
 
 using Size = std::size_t;
 
-constexpr int kMaxSweeps = 24;
-constexpr int kSweepsWithoutGain = 4;
+constexpr int kMaxSweeps = 64;
+constexpr int kSweepsWithoutGain = 12;
 
-// Depth-first from each node in rank order, following edges downwards: a first order in which
-// a node's children lie near each other.
-Layers firstOrder(const ProperGraph& g) {
+// A first order: from each node in rank order (top down, or bottom up), a depth-first or
+// breadth-first walk along the edges away from it, each node appended to its layer when reached,
+// so that a node's neighbours lie near each other. Several such starts are swept, and the best
+// result kept: sweeps settle in local optima that depend on where they began.
+struct Start {
+    bool fromBottom;
+    bool breadthFirst;
+};
+constexpr Start kStarts[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+
+Layers firstOrder(const ProperGraph& g, Start start) {
     std::vector<int> nodes(static_cast<Size>(g.size()));
     for (int v = 0; v < g.size(); ++v) nodes[static_cast<Size>(v)] = v;
     std::stable_sort(nodes.begin(), nodes.end(), [&](int a, int b) {
         const Size x = static_cast<Size>(a), y = static_cast<Size>(b);
-        return g.component[x] != g.component[y] ? g.component[x] < g.component[y] : g.rank[x] < g.rank[y];
+        if (g.component[x] != g.component[y]) return g.component[x] < g.component[y];
+        return start.fromBottom ? g.rank[x] > g.rank[y] : g.rank[x] < g.rank[y];
     });
+    const auto& away = start.fromBottom ? g.up : g.down;
     Layers layers(static_cast<Size>(g.rankCount));
     std::vector<bool> placed(static_cast<Size>(g.size()), false);
-    std::vector<int> stack;
-    for (const int start : nodes) {
-        if (placed[static_cast<Size>(start)]) continue;
-        stack.push_back(start);
-        while (!stack.empty()) {
-            const int v = stack.back();
-            stack.pop_back();
+    std::deque<int> pending;
+    for (const int first : nodes) {
+        if (placed[static_cast<Size>(first)]) continue;
+        pending.push_back(first);
+        while (!pending.empty()) {
+            int v;
+            if (start.breadthFirst) {
+                v = pending.front();
+                pending.pop_front();
+            } else {
+                v = pending.back();
+                pending.pop_back();
+            }
             if (placed[static_cast<Size>(v)]) continue;
             placed[static_cast<Size>(v)] = true;
             layers[static_cast<Size>(g.rank[static_cast<Size>(v)])].push_back(v);
-            const auto& below = g.down[static_cast<Size>(v)];
-            for (auto it = below.rbegin(); it != below.rend(); ++it)
-                if (!placed[static_cast<Size>(*it)]) stack.push_back(*it);
+            const auto& next = away[static_cast<Size>(v)];
+            if (start.breadthFirst) {
+                for (const int w : next)
+                    if (!placed[static_cast<Size>(w)]) pending.push_back(w);
+            } else {
+                for (auto it = next.rbegin(); it != next.rend(); ++it)
+                    if (!placed[static_cast<Size>(*it)]) pending.push_back(*it);
+            }
         }
     }
     return layers;
@@ -51,16 +73,20 @@ public:
         for (auto& layer : layers_) renumber(layer);
     }
 
-    Layers run() {
+    // The best order found, and its crossings.
+    std::pair<Layers, std::int64_t> run() {
         Layers best = layers_;
         std::int64_t bestCrossings = countCrossings(g_, layers_);
         for (int sweep = 0, idle = 0; sweep < kMaxSweeps && idle < kSweepsWithoutGain && bestCrossings > 0; ++sweep) {
             const bool downwards = sweep % 2 == 0;
+            // Every other pair of sweeps lets equal medians and equal crossings trade places,
+            // which walks the order off a plateau where no single step gains anything.
+            const bool reverseTies = sweep % 4 >= 2;
             if (downwards)
-                for (Size r = 1; r < layers_.size(); ++r) reorder(layers_[r], g_.up);
+                for (Size r = 1; r < layers_.size(); ++r) reorder(layers_[r], g_.up, reverseTies);
             else
-                for (Size r = layers_.size() - 1; r-- > 0;) reorder(layers_[r], g_.down);
-            transpose();
+                for (Size r = layers_.size() - 1; r-- > 0;) reorder(layers_[r], g_.down, reverseTies);
+            transpose(reverseTies);
             const std::int64_t crossings = countCrossings(g_, layers_);
             if (crossings < bestCrossings) {
                 best = layers_;
@@ -70,7 +96,7 @@ public:
                 ++idle;
             }
         }
-        return best;
+        return {std::move(best), bestCrossings};
     }
 
 private:
@@ -96,7 +122,7 @@ private:
     }
 
     // Sorts each connected part's run of the layer by median; nodes without one keep their slot.
-    void reorder(std::vector<int>& layer, const std::vector<std::vector<int>>& near) {
+    void reorder(std::vector<int>& layer, const std::vector<std::vector<int>>& near, bool reverseTies) {
         for (Size start = 0; start < layer.size();) {
             Size end = start;
             const int part = g_.component[static_cast<Size>(layer[start])];
@@ -106,6 +132,7 @@ private:
                 const double m = median(near[static_cast<Size>(layer[i])]);
                 if (m >= 0) keyed_.emplace_back(m, layer[i]);
             }
+            if (reverseTies) std::reverse(keyed_.begin(), keyed_.end());
             std::stable_sort(keyed_.begin(), keyed_.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
             Size next = 0;
@@ -128,20 +155,21 @@ private:
         return pairCrossings(g_.up[x], g_.up[y]) + pairCrossings(g_.down[x], g_.down[y]);
     }
 
-    // Swaps neighbours of one part while that removes crossings. Each swap lowers the total
-    // strictly, so the passes end.
-    void transpose() {
+    // Swaps neighbours of one part while that removes crossings (with reverseTies, also where it
+    // changes nothing). Passes go on only while some swap lowers the total, so they end.
+    void transpose(bool reverseTies) {
         for (bool improved = true; improved;) {
             improved = false;
             for (auto& layer : layers_) {
                 for (Size i = 0; i + 1 < layer.size(); ++i) {
                     const int v = layer[i], w = layer[i + 1];
                     if (g_.component[static_cast<Size>(v)] != g_.component[static_cast<Size>(w)]) continue;
-                    if (crossingsIfLeft(w, v) < crossingsIfLeft(v, w)) {
+                    const std::int64_t now = crossingsIfLeft(v, w), swapped = crossingsIfLeft(w, v);
+                    if (swapped < now || (reverseTies && now > 0 && swapped == now)) {
                         std::swap(layer[i], layer[i + 1]);
                         pos_[static_cast<Size>(w)] = static_cast<int>(i);
                         pos_[static_cast<Size>(v)] = static_cast<int>(i + 1);
-                        improved = true;
+                        improved = improved || swapped < now;
                     }
                 }
             }
@@ -157,6 +185,15 @@ private:
 
 }  // namespace
 
-Layers orderNodes(const ProperGraph& g) { return Sweeper(g, firstOrder(g)).run(); }
+Layers orderNodes(const ProperGraph& g) {
+    Layers best;
+    std::int64_t fewest = -1;
+    for (const Start start : kStarts) {
+        auto [layers, crossings] = Sweeper(g, firstOrder(g, start)).run();
+        if (fewest < 0 || crossings < fewest) best = std::move(layers), fewest = crossings;
+        if (fewest == 0) break;
+    }
+    return best;
+}
 
 }  // namespace tavrin::layout

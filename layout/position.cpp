@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "layout/network_simplex.hpp"
+
 namespace tavrin::layout {
 namespace {
 
@@ -192,12 +194,52 @@ std::vector<double> acrossRanks(const ProperGraph& g, const Layers& layers, cons
     return x;
 }
 
+// Network simplex on the auxiliary graph: for every edge (u, v) a new node n with edges n -> u
+// and n -> v of length 0, whose total length is |x(u) - x(v)|; for every two neighbours a -> b
+// of one rank an edge of their separation and weight 0. The least weighted total pulls edges
+// short and, with the heavier weights of long edges' inner segments, straight. Lengths are in
+// 1/64 units (network simplex needs exact arithmetic), separations rounded up.
+std::vector<double> refine(const ProperGraph& g, const Layers& layers, const LayeredOptions& o,
+                           const std::vector<double>& start) {
+    constexpr double kScale = 64;
+    const int n = g.size();
+    std::vector<SimplexEdge> edges;
+    std::vector<std::int64_t> x(static_cast<Size>(n));
+    for (const auto& layer : layers) {
+        for (Size i = 0; i < layer.size(); ++i) {
+            const Size v = static_cast<Size>(layer[i]);
+            x[v] = static_cast<std::int64_t>(std::llround(start[v] * kScale));
+            if (i == 0) continue;
+            const int u = layer[i - 1];
+            const auto gap =
+                static_cast<std::int64_t>(std::ceil((halfGap(g, u, o) + halfGap(g, layer[i], o)) * kScale));
+            edges.push_back({u, layer[i], gap, 0});
+            // The start must be feasible: rounding may have closed a gap by a unit.
+            x[v] = std::max(x[v], x[static_cast<Size>(u)] + gap);
+        }
+    }
+    int extra = n;
+    for (int u = 0; u < n; ++u) {
+        for (const int v : g.down[static_cast<Size>(u)]) {
+            const std::int64_t weight = g.dummy(u) && g.dummy(v) ? 8 : g.dummy(u) || g.dummy(v) ? 2 : 1;
+            edges.push_back({extra, u, 0, weight});
+            edges.push_back({extra, v, 0, weight});
+            x.push_back(std::min(x[static_cast<Size>(u)], x[static_cast<Size>(v)]));
+            ++extra;
+        }
+    }
+    const std::vector<std::int64_t> ranks = networkSimplex(extra, edges, &x, true);
+    std::vector<double> out(static_cast<Size>(n));
+    for (Size v = 0; v < out.size(); ++v) out[v] = static_cast<double>(ranks[v]) / kScale;
+    return out;
+}
+
 }  // namespace
 
 std::vector<Centre> positionNodes(const ProperGraph& g, const Layers& layers, const LayeredOptions& options) {
     std::vector<Centre> centres(static_cast<Size>(g.size()));
     if (g.size() == 0) return centres;
-    const std::vector<double> x = acrossRanks(g, layers, options);
+    const std::vector<double> x = refine(g, layers, options, acrossRanks(g, layers, options));
     double left = kInf;
     for (Size v = 0; v < x.size(); ++v) left = std::min(left, x[v] - g.width[v] / 2);
     double top = options.margin;

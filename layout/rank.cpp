@@ -36,6 +36,42 @@ std::vector<int> components(int n, const std::vector<LayoutEdge>& edges, int& co
     return part;
 }
 
+// Nodes with as much weight coming in as going out may sit on any rank between their
+// neighbours without lengthening an edge; each goes to the least crowded such rank, which keeps
+// ranks narrow (a node without edges may sit on any rank).
+void balance(std::vector<int>& rank, const std::vector<LayoutEdge>& edges) {
+    const Size n = rank.size();
+    if (n == 0) return;
+    const int maxRank = *std::max_element(rank.begin(), rank.end());
+    std::vector<int> inWeight(n, 0), outWeight(n, 0), low(n, 0), high(n, maxRank);
+    std::vector<int> crowd(static_cast<Size>(maxRank) + 1, 0);
+    for (const int r : rank) ++crowd[static_cast<Size>(r)];
+    std::vector<std::vector<int>> near(n);
+    for (const LayoutEdge& e : edges) {
+        ++outWeight[static_cast<Size>(e.from)];
+        ++inWeight[static_cast<Size>(e.to)];
+        near[static_cast<Size>(e.from)].push_back(e.to);
+        near[static_cast<Size>(e.to)].push_back(e.from);
+    }
+    for (Size v = 0; v < n; ++v) {
+        if (inWeight[v] != outWeight[v]) continue;
+        int lo = 0, hi = maxRank;
+        for (const int w : near[v]) {
+            // A neighbour below bounds v from below; one above bounds it from above.
+            const int r = rank[static_cast<Size>(w)];
+            if (r < rank[v]) lo = std::max(lo, r + 1);
+            else hi = std::min(hi, r - 1);
+        }
+        int choice = lo;
+        for (int r = lo + 1; r <= hi; ++r)
+            if (crowd[static_cast<Size>(r)] < crowd[static_cast<Size>(choice)]) choice = r;
+        if (crowd[static_cast<Size>(choice)] >= crowd[static_cast<Size>(rank[v])] - 1) continue;
+        --crowd[static_cast<Size>(rank[v])];
+        ++crowd[static_cast<Size>(choice)];
+        rank[v] = choice;
+    }
+}
+
 }  // namespace
 
 Ranking rankNodes(int nodeCount, const std::vector<LayoutEdge>& edges) {
@@ -73,6 +109,7 @@ Ranking rankNodes(int nodeCount, const std::vector<LayoutEdge>& edges) {
         for (Size i = 0; i < members[c].size(); ++i)
             out.rank[static_cast<Size>(members[c][i])] = static_cast<int>(r[i]);
     }
+    balance(out.rank, edges);
     return out;
 }
 

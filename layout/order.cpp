@@ -191,9 +191,10 @@ Layers orderNodes(const ProperGraph& g) {
     for (const Start start : kStarts) {
         auto [layers, crossings] = Sweeper(g, firstOrder(g, start)).run();
         if (fewest < 0 || crossings < fewest) best = std::move(layers), fewest = crossings;
-        if (fewest == 0) break;
+        if (fewest == 0) return best;
     }
-    return best;
+    // The best start swept once more: the sweeps from it begin where the others left off.
+    return Sweeper(g, std::move(best)).run().first;
 }
 
 }  // namespace tavrin::layout

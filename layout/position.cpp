@@ -197,8 +197,11 @@ std::vector<double> acrossRanks(const ProperGraph& g, const Layers& layers, cons
 // Network simplex on the auxiliary graph: for every edge (u, v) a new node n with edges n -> u
 // and n -> v of length 0, whose total length is |x(u) - x(v)|; for every two neighbours a -> b
 // of one rank an edge of their separation and weight 0. The least weighted total pulls edges
-// short and, with the heavier weights of long edges' inner segments, straight. Lengths are in
-// 1/64 units (network simplex needs exact arithmetic), separations rounded up.
+// short; long edges' segments weigh more (8 between two bends, 4 at an end), so a long edge runs
+// straight and its ends line up with it: the editor draws connectors straight from shape to
+// shape, not through the bends, so an edge that is straight here crosses only what the order
+// made it cross. Lengths are in 1/64 units (network simplex needs exact arithmetic), separations
+// rounded up.
 std::vector<double> refine(const ProperGraph& g, const Layers& layers, const LayeredOptions& o,
                            const std::vector<double>& start) {
     constexpr double kScale = 64;
@@ -221,7 +224,7 @@ std::vector<double> refine(const ProperGraph& g, const Layers& layers, const Lay
     int extra = n;
     for (int u = 0; u < n; ++u) {
         for (const int v : g.down[static_cast<Size>(u)]) {
-            const std::int64_t weight = g.dummy(u) && g.dummy(v) ? 8 : g.dummy(u) || g.dummy(v) ? 2 : 1;
+            const std::int64_t weight = g.dummy(u) && g.dummy(v) ? 8 : g.dummy(u) || g.dummy(v) ? 4 : 1;
             edges.push_back({extra, u, 0, weight});
             edges.push_back({extra, v, 0, weight});
             x.push_back(std::min(x[static_cast<Size>(u)], x[static_cast<Size>(v)]));

@@ -8,10 +8,10 @@
 // two neighbouring ranks are the rank separation apart; the drawing's leftmost edge and top edge
 // sit at the margin.
 //
-// Across the ranks the method is Brandes and Köpf's: four vertical alignments (up or down, from
-// the left or the right) each compacted to the smallest coordinates, then the two middle values of
-// the four per node, which straightens long edges and centres parents over their children in
-// linear time.
+// Across the ranks: Brandes and Köpf's method first (four vertical alignments, up or down, from
+// the left or the right, each compacted, then the two middle values of the four per node), in
+// linear time; from there network simplex on the auxiliary graph finds the coordinates of least
+// weighted edge length, and parts free to slide are centred in their room.
 
 #include <vector>
 

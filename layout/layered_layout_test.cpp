@@ -257,5 +257,16 @@ TEST(LayeredLayout, RepeatedEdgesAndSelfLoopsCountOnce) {
     EXPECT_DOUBLE_EQ(a[1].y - a[0].y, 50 + 72);
 }
 
+TEST(LayeredLayout, HugeShapesStillKeepTheirSeparation) {
+    const std::vector<LayoutNode> nodes = {{1e20, 50}, {100, 1e18}, {3e19, 70}, {80, 40}};
+    const std::vector<Centre> c = layeredLayout(nodes, {{0, 1}, {0, 2}, {2, 3}}, RankDirection::TopToBottom);
+    for (const Centre& p : c) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    // At this size 48 units are below a double's resolution: the boxes must not overlap beyond it.
+    const Box b1 = boxOf(c[1], nodes[1]), b2 = boxOf(c[2], nodes[2]);
+    EXPECT_GE(std::max(b2.x0 - b1.x1, b1.x0 - b2.x1), -1e-15 * 3e19);
+    EXPECT_GT(c[1].y, c[0].y);
+    EXPECT_GT(c[3].y, c[2].y);
+}
+
 }  // namespace
 }  // namespace tavrin::layout

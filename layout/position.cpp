@@ -205,6 +205,16 @@ std::vector<double> acrossRanks(const ProperGraph& g, const Layers& layers, cons
 std::vector<double> refine(const ProperGraph& g, const Layers& layers, const LayeredOptions& o,
                            const std::vector<double>& start) {
     constexpr double kScale = 64;
+    // Beyond 2^52 units a double no longer holds every 1/64 step, and the integers would overflow
+    // soon after: shapes that large (a file may hold them) keep the first placement.
+    double extent = 0;
+    for (const auto& layer : layers) {
+        double width = 0;
+        for (const int v : layer) width += halfGap(g, v, o) * 2;
+        extent = std::max(extent, width);
+    }
+    for (const double x : start) extent = std::max(extent, std::abs(x));
+    if (!(extent * kScale < 0x1p52)) return start;
     const int n = g.size();
     std::vector<SimplexEdge> edges;
     std::vector<std::int64_t> x(static_cast<Size>(n));

@@ -93,9 +93,9 @@ private:
         std::vector<bool> member(n_, false);
         std::vector<int> nodes{0};
         member[0] = true;
-        Size grown = 0;  // nodes whose edges have been looked at since the last shift
         while (true) {
-            for (Size i = grown; i < nodes.size(); ++i) {
+            // After a shift any tree node may have gained a tight edge, so all are looked at.
+            for (Size i = 0; i < nodes.size(); ++i) {
                 const int v = nodes[i];
                 for (const int e : adj_[static_cast<Size>(v)]) {
                     const int w = other(e, v);
@@ -117,8 +117,6 @@ private:
             if (best < 0) return;  // not connected: the pre-condition is broken
             const Rank delta = member[static_cast<Size>(edges_[static_cast<Size>(best)].tail)] ? bestSlack : -bestSlack;
             for (const int v : nodes) rank_[static_cast<Size>(v)] += delta;
-            // After the shift any tree node may have gained a tight edge.
-            grown = 0;
         }
     }
 

@@ -342,11 +342,8 @@ struct Command {
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
-        {"normalize", normalizeCommand},
-        {"save", saveCommand},
-        {"svg", svgCommand},
-        {"export", exportCommand},
-        {"layout", layoutCommand},
+        {"normalize", normalizeCommand}, {"save", saveCommand},     {"svg", svgCommand},
+        {"export", exportCommand},       {"layout", layoutCommand},
     };
     return table;
 }

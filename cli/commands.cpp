@@ -341,10 +341,16 @@ struct Command {
 };
 
 const std::vector<Command>& commands() {
+    // One command a line.
+    // clang-format off
     static const std::vector<Command> table = {
-        {"normalize", normalizeCommand}, {"save", saveCommand},     {"svg", svgCommand},
-        {"export", exportCommand},       {"layout", layoutCommand},
+        {"normalize", normalizeCommand},
+        {"save", saveCommand},
+        {"svg", svgCommand},
+        {"export", exportCommand},
+        {"layout", layoutCommand},
     };
+    // clang-format on
     return table;
 }
 

@@ -84,7 +84,8 @@ void withMode(EditorState& s) {
 }
 constexpr char kLeft[] = "left", kCenter[] = "center", kRight[] = "right", kTop[] = "top", kMiddle[] = "middle",
                kBottom[] = "bottom", kHorizontal[] = "horizontal", kVertical[] = "vertical", kStraight[] = "straight",
-               kElbow[] = "elbow", kCurve[] = "curve", kTopToBottom[] = "tb", kLeftToRight[] = "lr", kMindMap[] = "mind";
+               kElbow[] = "elbow", kCurve[] = "curve", kTopToBottom[] = "tb", kLeftToRight[] = "lr",
+               kMindMap[] = "mind";
 
 // One row per command. The page's rows carry nothing for the core to run. Kept as a table, a row
 // or two per command, rather than one line per field.

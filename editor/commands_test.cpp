@@ -494,6 +494,8 @@ TEST(CommandIds, InsertCommandsArmATool) {
 }
 
 TEST(CommandIds, ThePagesCommandsComeBackAndUnknownIdsAreIgnored) {
+    // One id a line, so that a row can be added or dropped alone.
+    // clang-format off
     for (const char* id : {"file-new",
                            "file-new-template",
                            "file-open",
@@ -511,6 +513,7 @@ TEST(CommandIds, ThePagesCommandsComeBackAndUnknownIdsAreIgnored) {
                            "help-tips",
                            "help-account",
                            "help-about"}) {
+        // clang-format on
         Editor e = editorOn(board());
         selectExactly(e, {"a"});
         const DocumentPtr before = e.state().document;

@@ -205,6 +205,7 @@ std::vector<double> acrossRanks(const ProperGraph& g, const Layers& layers, cons
 std::vector<double> refine(const ProperGraph& g, const Layers& layers, const LayeredOptions& o,
                            const std::vector<double>& start) {
     constexpr double kScale = 64;
+    constexpr std::int64_t kWidthWeight = 1, kEdgeWeight = 2;  // the width weighs half an edge
     // Beyond 2^52 units a double no longer holds every 1/64 step, and the integers would overflow
     // soon after: shapes that large (a file may hold them) keep the first placement.
     double extent = 0;
@@ -234,13 +235,34 @@ std::vector<double> refine(const ProperGraph& g, const Layers& layers, const Lay
     int extra = n;
     for (int u = 0; u < n; ++u) {
         for (const int v : g.down[static_cast<Size>(u)]) {
-            const std::int64_t weight = g.dummy(u) && g.dummy(v) ? 8 : g.dummy(u) || g.dummy(v) ? 4 : 1;
+            const std::int64_t weight = kEdgeWeight * (g.dummy(u) && g.dummy(v) ? 8 : g.dummy(u) || g.dummy(v) ? 4 : 1);
             edges.push_back({extra, u, 0, weight});
             edges.push_back({extra, v, 0, weight});
             x.push_back(std::min(x[static_cast<Size>(u)], x[static_cast<Size>(v)]));
             ++extra;
         }
     }
+    // Two more nodes bound the drawing left and right; the edge between them weighs half as much
+    // as one edge, so a tall drawing does not drift sideways rank by rank for a trifle of edge
+    // length (measured: a 3,000-node flowchart 50,000 units wide without it, 38,000 with it).
+    const int left = extra++, right = extra++;
+    std::int64_t lo = 0, hi = 0;
+    bool first = true;
+    for (const auto& layer : layers) {
+        if (layer.empty()) continue;
+        const int a = layer.front(), b = layer.back();
+        const auto halfA = static_cast<std::int64_t>(std::ceil(g.width[static_cast<Size>(a)] / 2 * kScale));
+        const auto halfB = static_cast<std::int64_t>(std::ceil(g.width[static_cast<Size>(b)] / 2 * kScale));
+        edges.push_back({left, a, halfA, 0});
+        edges.push_back({b, right, halfB, 0});
+        const std::int64_t l = x[static_cast<Size>(a)] - halfA, r = x[static_cast<Size>(b)] + halfB;
+        lo = first ? l : std::min(lo, l);
+        hi = first ? r : std::max(hi, r);
+        first = false;
+    }
+    edges.push_back({left, right, 0, kWidthWeight});
+    x.push_back(lo);
+    x.push_back(hi);
     const std::vector<std::int64_t> ranks = networkSimplex(extra, edges, &x, true);
     std::vector<double> out(static_cast<Size>(n));
     for (Size v = 0; v < out.size(); ++v) out[v] = static_cast<double>(ranks[v]) / kScale;

@@ -11,7 +11,8 @@
 // Across the ranks: Brandes and Köpf's method first (four vertical alignments, up or down, from
 // the left or the right, each compacted, then the two middle values of the four per node), in
 // linear time; from there network simplex on the auxiliary graph finds the coordinates of least
-// weighted edge length, and parts free to slide are centred in their room.
+// weighted edge length plus half the drawing's width, and parts free to slide are centred in
+// their room.
 
 #include <vector>
 

@@ -67,6 +67,8 @@ bench: build
 	@node bench/page_bench.mjs --page $(BUILD)/page --out $(BUILD)/bench
 	@node bench/page_export_bench.mjs --page $(BUILD)/page --out $(BUILD)/bench
 	@node bench/cli_export_bench.mjs --bin $(BIN_DIR) --out $(BUILD)/bench
+	@echo "== auto-layout against Graphviz dot, dagre and elkjs, and in the page =="
+	@node bench/layout_bench.mjs --bin $(BIN_DIR) --wasm $(WASM_DIR) --page $(BUILD)/page --out $(BUILD)/bench
 
 fuzz: bootstrap
 	@CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DTAVRIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

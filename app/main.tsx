@@ -10,6 +10,8 @@ import { hostPresent } from './host_bridge';
 import { installBrowserFileCommands } from '../host/workflows/browser_files';
 import { installHostFileCommands } from '../host/workflows/host_files';
 import { followSystemTheme } from '../appearance/theme';
+import { installAppearanceCommands } from '../appearance/appearance_commands';
+import { installProductCommands } from '../appearance/product_dialogs';
 
 async function start() {
   const core = await loadCore();
@@ -20,6 +22,8 @@ async function start() {
   if (inHost) installHostFileCommands(store);
   else installBrowserFileCommands(store);
   followSystemTheme({ hostPresent: inHost });
+  installAppearanceCommands(store);
+  installProductCommands(store);
   createRoot(document.getElementById('root')!).render(<App store={store} />);
   (window as unknown as { tavrin: EditorStore }).tavrin = store; // for tests and the console
 }

@@ -33,14 +33,13 @@ void setWindowIcon(GtkWindow* window) {
     if (!bytes.ok()) return;
     GdkPixbuf* image = decodePng(bytes.value());
     if (!image) return;
-    // Smaller sizes scaled once here, so a task bar's 16 or 32 pixels are not left to a window
-    // manager's quick nearest-pixel scaling.
+    // Scaled once here, so a task bar's 16 or 32 pixels are not left to a window manager's quick
+    // nearest-pixel scaling. Nothing larger than 128: GDK leaves out icons that would make the
+    // window's icon property too big to send, which a 256-pixel one does.
     GList* icons = nullptr;
-    for (int size : {16, 24, 32, 48, 64, 128}) {
-        if (size < gdk_pixbuf_get_width(image))
-            icons = g_list_append(icons, gdk_pixbuf_scale_simple(image, size, size, GDK_INTERP_HYPER));
-    }
-    icons = g_list_append(icons, image);
+    for (int size : {16, 24, 32, 48, 64, 128})
+        icons = g_list_append(icons, gdk_pixbuf_scale_simple(image, size, size, GDK_INTERP_HYPER));
+    g_object_unref(image);
     gtk_window_set_icon_list(window, icons);
     g_list_free_full(icons, g_object_unref);
 }

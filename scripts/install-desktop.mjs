@@ -17,7 +17,9 @@ export const MIME_FILE = `${APP_ICON_NAME}.xml`;
 // A program path as one argument of a desktop entry's Exec key: quoted when it holds anything
 // but plain characters, with the escapes the entry format asks for inside quotes, then the
 // string value's own backslash escape, and % doubled (a lone % starts a field code).
+// A control character has no form there at all (a line feed would end the entry's line).
 export function execArgument(file) {
+  if (/[\x00-\x1f\x7f]/.test(file)) throw new Error(`a desktop entry cannot name a program at ${JSON.stringify(file)}`);
   let arg = file;
   if (/[^A-Za-z0-9_\-./+,@:=]/.test(arg)) arg = `"${arg.replace(/["`$\\]/g, (c) => `\\${c}`)}"`;
   return arg.replace(/\\/g, '\\\\').replace(/%/g, '%%');

@@ -42,9 +42,10 @@ export async function waitFor(check, what, timeoutMs = 30_000) {
   }
 }
 
-// One X server for a test file; the number is the one the server itself picked as free.
-export async function startDisplay() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+// One X server for a test file; the number is the one the server itself picked as free. A larger
+// screen than the usual one holds a window drawn at scale factor 2.
+export async function startDisplay({ size = '1600x1000' } = {}) {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${size}x24`, '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
   let errors = '';

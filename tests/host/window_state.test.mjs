@@ -29,7 +29,9 @@ describe('the desktop window between runs', { skip: skipReason() || missingTool(
   const programs = [];
 
   before(async () => {
-    screen = await startDisplay();
+    // Room for the window at scale factor 2 (twice 1280 × 860), which a window manager would
+    // otherwise squeeze onto the screen.
+    screen = await startDisplay({ size: '3200x2000' });
     stopWindowManager = await startWindowManager(screen.display);
   });
   after(async () => {
@@ -46,9 +48,17 @@ describe('the desktop window between runs', { skip: skipReason() || missingTool(
   }
 
   // Started, and ready once the page has named the document in the title (its start-up step,
-  // restore included, has run by then).
-  async function start(home) {
-    const program = launch(screen.display, home);
+  // restore included, has run by then). GDK_SCALE sets the window's scale factor on X11.
+  async function start(home, { scale = 1 } = {}) {
+    const before = process.env.GDK_SCALE;
+    process.env.GDK_SCALE = String(scale);
+    let program;
+    try {
+      program = launch(screen.display, home);
+    } finally {
+      if (before === undefined) delete process.env.GDK_SCALE;
+      else process.env.GDK_SCALE = before;
+    }
     programs.push(program);
     await waitFor(async () => / — Tavrin$/.test(await program.title()), 'the editor to start');
     return program;
@@ -80,13 +90,13 @@ describe('the desktop window between runs', { skip: skipReason() || missingTool(
     };
   }
 
+  // The geometry once it has the expected fields; on time-out the last one seen is reported.
   async function waitForGeometry(program, expected, what) {
-    let last;
-    await waitFor(async () => {
-      last = await geometry(program);
-      return Object.entries(expected).every(([k, v]) => last[k] === v);
-    }, `${what} (expected ${JSON.stringify(expected)}, last ${JSON.stringify(last)})`);
-    return last;
+    return waitFor(async () => {
+      const now = await geometry(program);
+      if (Object.entries(expected).every(([k, v]) => now[k] === v)) return now;
+      throw new Error(`at ${JSON.stringify(now)}, not ${JSON.stringify(expected)}`);
+    }, what);
   }
 
   async function storedRecord(home) {
@@ -141,6 +151,26 @@ describe('the desktop window between runs', { skip: skipReason() || missingTool(
       const r = await storedRecord(home);
       return r && r.width === MINIMUM.width && r.height === MINIMUM.height && r.x === g.x && r.y === g.y;
     }, 'the minimum size recorded');
+    await stop(program);
+  });
+
+  test('at scale factor 2 the record is in logical pixels, so the window comes back at the same logical size and place at either scale', async () => {
+    const home = newHome();
+    let program = await start(home, { scale: 2 });
+    const id = await program.window();
+    // On the screen: twice the configured size, and moved in the screen's own pixels.
+    await waitForGeometry(program, { width: 2 * INITIAL.width, height: 2 * INITIAL.height }, 'the window at scale 2');
+    await program.xdotool('windowmove', id, '400', '200');
+    await waitForGeometry(program, { x: 400, y: 200 }, 'the window moved');
+    const expected = { width: INITIAL.width, height: INITIAL.height, x: 200, y: 100 };
+    await waitFor(async () => JSON.stringify(await storedRecord(home)) === JSON.stringify(expected), `the record ${JSON.stringify(expected)}`);
+    await stop(program);
+
+    program = await start(home, { scale: 2 });
+    await waitForGeometry(program, { width: 2 * INITIAL.width, height: 2 * INITIAL.height, x: 400, y: 200 }, 'the window restored at scale 2');
+    await stop(program);
+    program = await start(home, { scale: 1 });
+    await waitForGeometry(program, expected, 'the window restored at scale 1');
     await stop(program);
   });
 

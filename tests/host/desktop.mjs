@@ -159,8 +159,16 @@ export class Program {
   // Whether the backdrop of a dialog dims the window: the canvas below and left of a dialog in the
   // middle turns from near white to grey (a grid line there moves the figure by only about 10).
   async dimmed() {
-    const b = brightness(await pixelAt(this.display, ...BACKDROP_SPOT));
+    const [x, y] = await this.onScreen(...BACKDROP_SPOT);
+    const b = brightness(await pixelAt(this.display, x, y));
     return b > 40 && b < 200;
+  }
+
+  // The screen position of a point of the main window (a window manager may have moved it).
+  async onScreen(x, y) {
+    const geometry = Object.fromEntries((await this.xdotool('getwindowgeometry', '--shell', await this.window()))
+      .split('\n').map((line) => line.split('=')));
+    return [Number(geometry.X) + x, Number(geometry.Y) + y];
   }
 
   // Waits for the first-run tips and closes them as a user may: with a press beside them.
@@ -226,8 +234,9 @@ export class Program {
 export const BACKDROP_SPOT = [400, 700];
 
 // Starts the real program on the display with the given arguments, in cwd, with home's folders.
-// The first-run tips are closed on the way (see Program) unless { tips: 'keep' }.
-export function launch(display, home, args = [], { cwd = home.home, tips = 'pass' } = {}) {
+// The first-run tips are closed on the way (see Program) unless { tips: 'keep' }; `env` adds to
+// or replaces variables of the environment (a session bus, say).
+export function launch(display, home, args = [], { cwd = home.home, tips = 'pass', env: extraEnv = {} } = {}) {
   const env = {
     ...process.env,
     DISPLAY: display,
@@ -237,6 +246,7 @@ export function launch(display, home, args = [], { cwd = home.home, tips = 'pass
     XDG_CACHE_HOME: path.join(home.home, '.cache'),
     // No accessibility bus in a test session; GTK would only warn about it.
     NO_AT_BRIDGE: '1',
+    ...extraEnv,
   };
   const child = spawn(program, args, { cwd, env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
   return new Program(child, display, home, { tips });

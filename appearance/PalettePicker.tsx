@@ -100,8 +100,10 @@ function PaletteList({
     };
   }, [button, onDismiss]);
 
-  // Up and Down walk the rows; the rows are buttons, so Enter and Space choose.
+  // Up and Down walk the rows; the rows are buttons, so Enter and Space choose. No key pressed in
+  // the list is the editor's (Delete would delete the selection behind it).
   const onKeyDown = (e: React.KeyboardEvent) => {
+    e.stopPropagation();
     if (e.key !== 'ArrowDown' && e.key !== 'ArrowUp') return;
     e.preventDefault();
     const rows = Array.from(list.current?.querySelectorAll<HTMLElement>('[role="option"]') ?? []);

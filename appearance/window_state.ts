@@ -43,14 +43,18 @@ export function restorePlan(record: WindowRecord | null): { size: [number, numbe
   };
 }
 
-// The record a save writes from the host's physical values.
+// The record a save writes from the host's physical values; null when the host's answer is not
+// usable (no positive scale, a value that is not a finite number), so nothing wrong is stored.
 export function recordFromPhysical(
   scale: number,
   size: { width: number; height: number },
   position: { x: number; y: number },
-): WindowRecord {
-  const s = finite(scale) && scale > 0 ? scale : 1;
-  return { width: size.width / s, height: size.height / s, x: position.x / s, y: position.y / s };
+): WindowRecord | null {
+  if (!finite(scale) || scale <= 0) return null;
+  const values = [size?.width, size?.height, position?.x, position?.y];
+  if (!values.every(finite)) return null;
+  const [width, height, x, y] = values.map((v) => v / scale);
+  return { width, height, x, y };
 }
 
 export async function restoreWindow(key: string = PREF_KEYS.window): Promise<void> {
@@ -68,7 +72,8 @@ export async function restoreWindow(key: string = PREF_KEYS.window): Promise<voi
 async function saveWindow(key: string): Promise<void> {
   try {
     const [scale, size, position] = await Promise.all([scaleFactor(), innerSize(), outerPosition()]);
-    writePref(key, recordFromPhysical(scale, size, position));
+    const record = recordFromPhysical(scale, size, position);
+    if (record) writePref(key, record);
   } catch {
     // not recorded this time; the next move or resize tries again
   }

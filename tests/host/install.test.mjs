@@ -6,13 +6,14 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 import { failUnderCI } from '../ci.mjs';
 import { repo } from '../e2e/browser.mjs';
 import { execArgument, install } from '../../scripts/install-desktop.mjs';
 import { THEME_SIZES } from '../../scripts/render-icons.mjs';
+import { startDisplay, waitFor } from './desktop.mjs';
 
 const run = promisify(execFile);
 const bin = path.join(repo, 'build', 'bin');
@@ -20,7 +21,7 @@ const fixture = path.join(repo, 'tests', 'fixtures', 'foreign-layout.tavrin');
 
 function missingPart() {
   if (!fs.existsSync(path.join(bin, 'tavrin'))) return failUnderCI(`the desktop program is missing (${bin}): run "make host" first`);
-  const tool = ['/usr/bin/rsvg-convert', '/usr/bin/desktop-file-validate', '/usr/bin/update-mime-database', '/usr/bin/gio'].find((t) => !fs.existsSync(t));
+  const tool = ['/usr/bin/rsvg-convert', '/usr/bin/desktop-file-validate', '/usr/bin/update-mime-database', '/usr/bin/gio', '/usr/bin/Xvfb', '/usr/bin/xdotool'].find((t) => !fs.existsSync(t));
   return tool ? failUnderCI(`${tool} is missing: run scripts/bootstrap`) : false;
 }
 
@@ -78,6 +79,28 @@ describe('make install', { skip: missingPart() }, () => {
     // Without the installed type the same bytes are only an archive.
     const before = (await run('gio', ['info', '-a', 'standard::content-type', copy], { env: { ...env, XDG_DATA_HOME: dir } })).stdout;
     assert.doesNotMatch(before, /vnd\.tavrin/);
+  });
+
+  test('opening a .tavrin file from the desktop starts the installed Tavrin with that file', async () => {
+    const screen = await startDisplay();
+    let pid;
+    try {
+      const file = path.join(dir, 'My Plan.tavrin');
+      fs.copyFileSync(fixture, file);
+      const env = { ...process.env, DISPLAY: screen.display, HOME: dir, XDG_DATA_HOME: share, XDG_DATA_DIRS: '/usr/share', NO_AT_BRIDGE: '1' };
+      // What a file manager does on a double click: the type's default application, through its
+      // entry. The program started inherits gio's output, so gio's end is awaited, not its output.
+      const gio = spawn('gio', ['open', file], { env, stdio: 'ignore' });
+      assert.equal(await new Promise((resolve) => gio.on('exit', resolve)), 0);
+      const xdotool = async (...args) => (await run('xdotool', args, { env })).stdout.trim();
+      const id = await waitFor(async () => (await xdotool('search', '--name', '^My Plan\\.tavrin — Tavrin$').catch(() => '')).split('\n')[0], 'the file open in Tavrin');
+      pid = Number(await xdotool('getwindowpid', id));
+      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').filter(Boolean);
+      assert.deepEqual(command, [path.join(prefix, 'bin', 'tavrin'), file]);
+    } finally {
+      if (pid) process.kill(pid, 'SIGKILL');
+      await screen.close();
+    }
   });
 
   test('the icon theme holds the application and file icons at every size, drawn at that size', () => {

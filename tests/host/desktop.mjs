@@ -292,8 +292,10 @@ export const brightness = ({ r, g, b }) => (r + g + b) / 3;
 // its frame and its place only through one. Openbox reparents each window into a frame with a
 // title bar and honours the position a program asks for. Ended with the returned function.
 export async function startWindowManager(display) {
+  // A home of its own for the log and settings it keeps, removed with it.
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tavrin-wm-'));
   const wm = spawn('openbox', ['--sm-disable', '--replace'], {
-    env: { ...process.env, DISPLAY: display, HOME: os.tmpdir() },
+    env: { ...process.env, DISPLAY: display, HOME: home, XDG_CACHE_HOME: path.join(home, '.cache'), XDG_CONFIG_HOME: path.join(home, '.config') },
     stdio: 'ignore',
   });
   // Running once it has claimed the screen's window-manager selection.
@@ -301,11 +303,15 @@ export async function startWindowManager(display) {
     const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env: { ...process.env, DISPLAY: display } });
     return /window id/.test(stdout);
   }, 'the window manager');
-  return () => new Promise((resolve) => {
-    if (wm.exitCode !== null) return resolve();
-    wm.on('exit', resolve);
-    wm.kill('SIGTERM');
+  const ended = new Promise((resolve) => {
+    if (wm.exitCode !== null) resolve();
+    else wm.on('exit', resolve);
   });
+  return async () => {
+    wm.kill('SIGTERM');
+    await ended;
+    fs.rmSync(home, { recursive: true, force: true });
+  };
 }
 
 // The page's local storage as the web view keeps it on disk for the program started with `home`

@@ -34,21 +34,21 @@ void askForPath(HostShell& shell, bool save, const CommandArgs& args, const Host
     else shell.showOpenDialog(request, std::move(done));
 }
 
-std::string sizeJson(PhysicalSize size) {
-    std::string out = "{\"width\":";
-    appendNumber(out, size.width);
-    out += ",\"height\":";
-    appendNumber(out, size.height);
+// {"<first>":a,"<second>":b}, the numbers written as JavaScript writes them.
+std::string pairJson(std::string_view first, double a, std::string_view second, double b) {
+    std::string out = "{";
+    appendJsonString(out, first);
+    out += ':';
+    appendNumber(out, a);
+    out += ',';
+    appendJsonString(out, second);
+    out += ':';
+    appendNumber(out, b);
     return out + '}';
 }
 
-std::string positionJson(PhysicalPosition position) {
-    std::string out = "{\"x\":";
-    appendNumber(out, position.x);
-    out += ",\"y\":";
-    appendNumber(out, position.y);
-    return out + '}';
-}
+std::string sizeJson(PhysicalSize size) { return pairJson("width", size.width, "height", size.height); }
+std::string positionJson(PhysicalPosition position) { return pairJson("x", position.x, "y", position.y); }
 
 std::string windowGoneEnvelope() { return failureEnvelope("the main window has gone"); }
 

@@ -18,7 +18,11 @@ const UNTITLED = 'Untitled.tavrin — Tavrin';
 
 // A spot of the title bar clear of its controls, and its colour in the default palette.
 const TITLE_BAR_SPOT = [600, 50];
-const CHROME = { light: { r: 0xf4, g: 0xf6, b: 0xf8 }, dark: { r: 0x0b, g: 0x15, b: 0x24 } };
+const CHROME = {
+  light: { r: 0xf4, g: 0xf6, b: 0xf8 },
+  dark: { r: 0x0b, g: 0x15, b: 0x24 },
+  'miami dark': { r: 0x12, g: 0x08, b: 0x18 },
+};
 const near = (a, b) => Math.abs(a.r - b.r) <= 3 && Math.abs(a.g - b.g) <= 3 && Math.abs(a.b - b.b) <= 3;
 
 function missingPortalParts() {
@@ -93,6 +97,32 @@ describe('the desktop program’s appearance', { skip: skipReason() || failUnder
     // The tips would be drawn with the first paint of the editor, dimming the title bar with it.
     await waitForChrome('light');
     assert.equal(await second.dimmed(), false);
+  });
+
+  // A View menu item by keyboard: Down n times (separators are skipped), then Return.
+  async function chooseViewMenuItem(program, downs) {
+    await program.openMenu(103, 10);
+    await program.keys(...Array(downs).fill('Down'), 'Return');
+  }
+
+  test('the View menu sets appearance and palette in the page, and the next start keeps them', async () => {
+    const home = makeHome();
+    homes.push(home);
+    const first = launch(screen.display, home, []);
+    programs.push(first);
+    await first.waitForTitle(UNTITLED);
+    await waitForChrome('light');
+    await chooseViewMenuItem(first, 9); // Dark Appearance
+    await waitForChrome('dark');
+    await chooseViewMenuItem(first, 17); // Theme: Miami
+    await waitForChrome('miami dark');
+    await first.chooseLastMenuItem(16, 10); // File > Close
+    assert.equal((await first.ended()).code, 0);
+
+    const second = launch(screen.display, home, []);
+    programs.push(second);
+    await second.waitForTitle(UNTITLED);
+    await waitForChrome('miami dark');
   });
 
   test('with "system" the editor follows the desktop’s dark preference as it changes', async () => {

@@ -125,6 +125,39 @@ describe('the desktop program’s appearance', { skip: skipReason() || failUnder
     await waitForChrome('miami dark');
   });
 
+  // The user's browser is a stand-in registered for https addresses in the home's own desktop
+  // settings: it writes the address it was given into a file.
+  function homeWithBrowser() {
+    const home = makeHome();
+    homes.push(home);
+    const opened = path.join(home.home, 'opened.txt');
+    const applications = path.join(home.dataHome, 'applications');
+    fs.mkdirSync(applications, { recursive: true });
+    fs.writeFileSync(path.join(applications, 'test-browser.desktop'),
+      `[Desktop Entry]\nType=Application\nName=Test browser\nExec=/bin/sh -c 'printf %s "$1" > ${JSON.stringify(opened)}' sh %u\n` +
+      'MimeType=x-scheme-handler/http;x-scheme-handler/https;\n');
+    const config = path.join(home.home, '.config');
+    fs.mkdirSync(config, { recursive: true });
+    fs.writeFileSync(path.join(config, 'mimeapps.list'),
+      '[Default Applications]\nx-scheme-handler/https=test-browser.desktop\nx-scheme-handler/http=test-browser.desktop\n');
+    return { home, opened };
+  }
+
+  test("Help > About's link opens the maker's site in the user's browser; Escape closes About", async () => {
+    const { home, opened } = homeWithBrowser();
+    const program = launch(screen.display, home, []);
+    programs.push(program);
+    await program.waitForTitle(UNTITLED);
+    await program.chooseLastMenuItem(401, 10); // Help > About Tavrin
+    await waitFor(() => program.dimmed(), 'the About dialog');
+    // "Close" has the focus; the link button comes just before it.
+    await program.keys('shift+Tab', 'Return');
+    await waitFor(() => fs.existsSync(opened) && fs.readFileSync(opened, 'utf8'), 'the browser to be asked');
+    assert.equal(fs.readFileSync(opened, 'utf8'), 'https://www.example.com/');
+    await program.keys('Escape');
+    await waitFor(async () => !(await program.dimmed()), 'About to close');
+  });
+
   test('with "system" the editor follows the desktop’s dark preference as it changes', async () => {
     const bus = await startBus();
     stops.push(bus.close);

@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 120
 # Debian's emscripten runs its optimiser on Debian's node modules.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all bootstrap build native wasm page host typecheck format-check test bench fuzz run run-browser format clean
+.PHONY: all bootstrap build native wasm page host typecheck format-check test bench fuzz run run-browser install format clean
 
 all: build
 
@@ -86,6 +86,12 @@ run: build
 # The same page in an ordinary browser: open the address printed.
 run-browser: build
 	@node scripts/serve-page.mjs
+
+# The desktop program under PREFIX, with its entry in the application list, the .tavrin media type
+# and the icons; ~/.local needs no root. `make install PREFIX=/usr/local` installs for everyone.
+PREFIX ?= $(HOME)/.local
+install: build
+	@node scripts/install-desktop.mjs --prefix "$(PREFIX)" --bin "$(BIN_DIR)"
 
 # The tree's two styles (.clang-format, .prettierrc) applied to every tracked C++ and TypeScript
 # source, in place.

@@ -10,6 +10,9 @@ import { hostPresent } from './host_bridge';
 import { installBrowserFileCommands } from '../host/workflows/browser_files';
 import { installHostFileCommands } from '../host/workflows/host_files';
 import { followSystemTheme } from '../appearance/theme';
+import { restoreWindow, trackWindow } from '../appearance/window_state';
+import { installAppearanceCommands } from '../appearance/appearance_commands';
+import { installProductCommands } from '../appearance/product_dialogs';
 
 async function start() {
   const core = await loadCore();
@@ -20,6 +23,11 @@ async function start() {
   if (inHost) installHostFileCommands(store);
   else installBrowserFileCommands(store);
   followSystemTheme({ hostPresent: inHost });
+  // The window comes back where it was; recording starts at once and so also keeps the restore.
+  void restoreWindow();
+  trackWindow();
+  installAppearanceCommands(store);
+  installProductCommands(store);
   createRoot(document.getElementById('root')!).render(<App store={store} />);
   (window as unknown as { tavrin: EditorStore }).tavrin = store; // for tests and the console
 }

@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 120
 # Debian's emscripten runs its optimiser on Debian's node modules.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all bootstrap build native wasm page host typecheck format-check test bench fuzz run run-browser format clean
+.PHONY: all bootstrap build native wasm page host typecheck format-check test bench fuzz run run-browser install format clean
 
 all: build
 
@@ -67,6 +67,8 @@ bench: build
 	@node bench/page_bench.mjs --page $(BUILD)/page --out $(BUILD)/bench
 	@node bench/page_export_bench.mjs --page $(BUILD)/page --out $(BUILD)/bench
 	@node bench/cli_export_bench.mjs --bin $(BIN_DIR) --out $(BUILD)/bench
+	@echo "== auto-layout against Graphviz dot, dagre and elkjs, and in the page =="
+	@node bench/layout_bench.mjs --bin $(BIN_DIR) --wasm $(WASM_DIR) --page $(BUILD)/page --out $(BUILD)/bench
 
 fuzz: bootstrap
 	@CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DTAVRIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -84,6 +86,12 @@ run: build
 # The same page in an ordinary browser: open the address printed.
 run-browser: build
 	@node scripts/serve-page.mjs
+
+# The desktop program under PREFIX, with its entry in the application list, the .tavrin media type
+# and the icons; ~/.local needs no root. `make install PREFIX=/usr/local` installs for everyone.
+PREFIX ?= $(HOME)/.local
+install: build
+	@node scripts/install-desktop.mjs --prefix "$(PREFIX)" --bin "$(BIN_DIR)"
 
 # The tree's two styles (.clang-format, .prettierrc) applied to every tracked C++ and TypeScript
 # source, in place.

@@ -4,16 +4,7 @@
 // the host, keeps the access token in memory only, renews it (one renewal for all callers at a
 // time), signs out, and publishes a whole new state record on every change.
 
-import {
-  AccountError,
-  CANCELLED,
-  isCancelled,
-  messageOf,
-  OFFLINE,
-  RESPONSE_MISMATCH,
-  SIGNED_OUT,
-  SIGNED_OUT_ELSEWHERE,
-} from './account_errors';
+import { AccountError, CANCELLED, isCancelled, OFFLINE, RESPONSE_MISMATCH, SIGNED_OUT, SIGNED_OUT_ELSEWHERE } from './account_errors';
 import type {
   AccountConfig,
   AccountDeps,
@@ -25,11 +16,14 @@ import type {
   SyncMeta,
 } from './account_types';
 import { randomText, textDigest } from './encoding';
+import { errorText } from '../appearance/error_text';
 import service from './account_service.json';
 
 export const CALLBACK_EVENT = 'qv-account-callback';
 export const BUILT_IN_ORIGIN: string = service.origin;
 const FALLBACK_DEVICE_NAME = 'This computer';
+// Shown when a failure brings no words of its own.
+const SIGN_IN_FAILED = 'Signing in did not work. Try again.';
 // An access token is renewed once it has this little left, so no request carries one that runs
 // out on the way.
 const RENEW_BEFORE_MS = 60_000;
@@ -162,7 +156,7 @@ export class AccountClient {
       this.syncNow().catch(() => undefined);
     } catch (e) {
       const status = previous.status === 'signing-in' ? 'signed-out' : previous.status;
-      this.publish(stateOf({ ...previous, status, message: isCancelled(e) ? undefined : messageOf(e) }));
+      this.publish(stateOf({ ...previous, status, message: isCancelled(e) ? undefined : errorText(e, SIGN_IN_FAILED) }));
       throw e;
     } finally {
       this.cancelSignIn = null;

@@ -19,8 +19,3 @@ export class AccountError extends Error {
 }
 
 export const isCancelled = (e: unknown): boolean => e instanceof AccountError && e.message === CANCELLED;
-
-export function messageOf(e: unknown): string {
-  if (e instanceof Error) return e.message;
-  return typeof e === 'string' && e ? e : 'Something went wrong.';
-}

@@ -5,14 +5,13 @@
 
 import { invoke, listen } from '../app/host_bridge';
 import type { AccountDeps, ServiceResponse } from './account_types';
+import { openWebAddress } from '../appearance/open_web_address';
 
 export function hostAccountDeps(): AccountDeps {
   return {
     invoke,
     listen,
-    openUrl: async (url) => {
-      await invoke('open_url', { url });
-    },
+    openUrl: openWebAddress,
     fetch: (url, init) =>
       invoke<ServiceResponse>('qv_account_request', {
         url,

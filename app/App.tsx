@@ -11,6 +11,8 @@ import { StatusBar } from '../editor/view/StatusBar';
 import { Dialogs } from './Dialogs';
 import { StencilPalette } from '../templates/StencilPalette';
 import { followWindowTitle } from '../appearance/window_title';
+import { ProductDialogs } from '../appearance/ProductDialogs';
+import { productDialogs } from '../appearance/product_dialogs';
 
 // Input elements that take no typing: a key pressed while one has the focus is the editor's.
 // (The hidden file picker keeps the focus after a pick; Ctrl+O must still work then.)
@@ -58,7 +60,7 @@ export function App({ store }: { store: EditorStore }) {
 
   return (
     <div className="app">
-      <TitleBar store={store} />
+      <TitleBar store={store} onAbout={() => productDialogs(store).openAbout()} />
       <div className="banner-slot" />
       <Toolbar store={store} />
       <div className="workspace">
@@ -67,6 +69,7 @@ export function App({ store }: { store: EditorStore }) {
         <Sidebar store={store} />
       </div>
       <StatusBar store={store} />
+      <ProductDialogs store={store} />
       <Dialogs store={store} />
     </div>
   );

@@ -10,8 +10,15 @@ import type { EditorStore } from './store';
 import './dialogs.css';
 
 export interface DialogContent {
-  // The heading; it also names the dialog.
-  title: string;
+  // The heading; it also names the dialog unless label does.
+  title: ReactNode;
+  // The dialog's accessible name, for a heading that is not plain text.
+  label?: string;
+  // Above the heading (a kicker, an icon).
+  before?: ReactNode;
+  // Classes of the dialog box and of its backdrop layer (which sets its stacking).
+  className?: string;
+  layerClassName?: string;
   // A sentence under the heading; it describes the dialog.
   text?: string;
   // The rest: fields and the row of buttons (class "dialog-buttons"). The element marked
@@ -139,11 +146,15 @@ export function Dialogs({ store }: { store: EditorStore }) {
   return shown ? <Modal key={shown.key} content={shown.content} inHost={store.hostPresent} /> : null;
 }
 
-function Modal({ content, inHost }: { content: DialogContent; inHost: boolean }) {
+// A dialog over a dimmed backdrop. Besides the one question of the dialog host, dialogs with flags
+// of their own (tips, About) use it; several can be open at once.
+export function Modal({ content, inHost }: { content: DialogContent; inHost: boolean }) {
   const layer = useRef<HTMLDivElement>(null);
   const box = useRef<HTMLDivElement>(null);
   const titleId = useId();
   const textId = useId();
+  const latest = useRef(content);
+  latest.current = content;
 
   useLayoutEffect(() => {
     if (box.current) focusFirst(box.current);
@@ -154,13 +165,25 @@ function Modal({ content, inHost }: { content: DialogContent; inHost: boolean })
   // goes back into the dialog.
   useEffect(() => {
     const guard = (e: globalThis.KeyboardEvent) => {
-      if (layer.current?.contains(e.target as Node)) return;
+      // A key in another open dialog (the tips above About) is that dialog's.
+      if (layer.current?.contains(e.target as Node) || (e.target instanceof Element && e.target.closest('.dialog-layer'))) return;
       e.stopPropagation();
       e.preventDefault();
-      if (box.current) focusFirst(box.current);
+      // A dialog that closes on Escape does so wherever the focus is.
+      const onEscape = latest.current.onEscape;
+      if (e.key === 'Escape' && onEscape) onEscape();
+      else if (box.current) focusFirst(box.current);
     };
     window.addEventListener('keydown', guard, true);
-    return () => window.removeEventListener('keydown', guard, true);
+    return () => {
+      window.removeEventListener('keydown', guard, true);
+      // The focus was in this dialog and is now nowhere: give it to a dialog still open beneath.
+      queueMicrotask(() => {
+        if (document.activeElement && document.activeElement !== document.body) return;
+        const beneath = Array.from(document.querySelectorAll<HTMLElement>('.dialog-layer > .dialog')).pop();
+        if (beneath) focusFirst(beneath);
+      });
+    };
   }, []);
 
   const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
@@ -185,7 +208,7 @@ function Modal({ content, inHost }: { content: DialogContent; inHost: boolean })
   return createPortal(
     <div
       ref={layer}
-      className="dialog-layer"
+      className={content.layerClassName ? `dialog-layer ${content.layerClassName}` : 'dialog-layer'}
       onKeyDown={onKeyDown}
       onMouseDown={(e) => {
         // A press beside the dialog keeps the focus in it.
@@ -198,13 +221,15 @@ function Modal({ content, inHost }: { content: DialogContent; inHost: boolean })
     >
       <div
         ref={box}
-        className="dialog"
+        className={content.className ? `dialog ${content.className}` : 'dialog'}
         role="dialog"
         aria-modal="true"
-        aria-labelledby={titleId}
+        aria-label={content.label}
+        aria-labelledby={content.label === undefined ? titleId : undefined}
         aria-describedby={content.text !== undefined ? textId : undefined}
         tabIndex={-1}
       >
+        {content.before}
         <h2 id={titleId} className="dialog-title">
           {content.title}
         </h2>

@@ -10,6 +10,9 @@ import { hostPresent } from './host_bridge';
 import { installBrowserFileCommands } from '../host/workflows/browser_files';
 import { installHostFileCommands } from '../host/workflows/host_files';
 import { followSystemTheme } from '../appearance/theme';
+import { restoreWindow, trackWindow } from '../appearance/window_state';
+import { installAppearanceCommands } from '../appearance/appearance_commands';
+import { installProductCommands } from '../appearance/product_dialogs';
 import { startAccount } from '../account/account_session';
 import { installAccountCommand } from '../account/AccountDialog';
 
@@ -22,6 +25,11 @@ async function start() {
   if (inHost) installHostFileCommands(store);
   else installBrowserFileCommands(store);
   followSystemTheme({ hostPresent: inHost });
+  // The window comes back where it was; recording starts at once and so also keeps the restore.
+  void restoreWindow();
+  trackWindow();
+  installAppearanceCommands(store);
+  installProductCommands(store);
   // The account needs the host's listener and credential store; in a browser it stays inert.
   if (inHost) {
     installAccountCommand(store);

@@ -3,28 +3,12 @@
 // the core says what changed, and the store tells the canvas (which patches its elements) and
 // the panels (which re-render from the snapshots) only when something they show did.
 
+import { readZoom, writeZoom } from '../appearance/preferences';
 import type { ChangeReport, CommandInfo, CommandState, Core, CoreEditor, EditorSnapshot, KeyInput, PanelState, ToolName } from './core';
 
 export type CanvasListener = (report: ChangeReport) => void;
 // A command the page runs itself: file, export, templates, appearance, tips, About.
 export type PageCommand = () => void | Promise<void>;
-
-const ZOOM_KEY = 'tavrin.zoom';
-
-// The stored zoom: a finite number, or an object with a numeric zoom field; else 1. Not clamped.
-export function readStoredZoom(storage?: Storage): number {
-  try {
-    // Reaching localStorage itself throws where storage is switched off.
-    const raw = (storage ?? globalThis.localStorage)?.getItem(ZOOM_KEY);
-    if (raw == null) return 1;
-    const value = JSON.parse(raw);
-    if (typeof value === 'number' && Number.isFinite(value)) return value;
-    if (value && typeof value === 'object' && typeof value.zoom === 'number') return value.zoom;
-  } catch {
-    // an unreadable value counts as none
-  }
-  return 1;
-}
 
 export const START_STATUS = 'Draw a shape, or start from a template.';
 
@@ -47,7 +31,7 @@ export class EditorStore {
   constructor(core: Core, options: { hostPresent?: boolean; zoom?: number } = {}) {
     this.core = core;
     this.hostPresent = options.hostPresent ?? false;
-    this.editor = new core.Editor(options.zoom ?? readStoredZoom());
+    this.editor = new core.Editor(options.zoom ?? readZoom());
     this.snapshot = this.editor.state();
     this.panels = this.editor.panels();
     this.table = new Map(core.commands().map((c) => [c.id, c]));
@@ -107,11 +91,7 @@ export class EditorStore {
     const panelsMayChange = report.selection || report.pageChanged || report.editing || (report.document && !dragging);
     if (panelsMayChange) this.panels = this.editor.panels();
     if (this.snapshot.zoom !== zoomBefore) {
-      try {
-        globalThis.localStorage?.setItem(ZOOM_KEY, JSON.stringify(this.snapshot.zoom));
-      } catch {
-        // storage full or refused: the zoom simply is not remembered
-      }
+      writeZoom(this.snapshot.zoom);
     }
     for (const l of this.canvasListeners) l(report);
     // The canvas patches itself from the report; the React controls re-render only when

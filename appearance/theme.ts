@@ -4,12 +4,14 @@
 // stored, sets every attribute, and keeps the theme in step with the system while the choice is
 // "system". The choice never touches the diagram's colours.
 
+import { PREF_KEYS, readWord, writeText } from './preferences';
+
 export type Appearance = 'light' | 'dark' | 'system';
 export type Theme = 'light' | 'dark';
 export type Platform = 'macos' | 'windows' | 'web';
 
-export const APPEARANCE_KEY = 'tavrin.appearance';
-export const PALETTE_KEY = 'tavrin.palette';
+export const APPEARANCE_KEY = PREF_KEYS.appearance;
+export const PALETTE_KEY = PREF_KEYS.palette;
 export const APPEARANCES: readonly Appearance[] = ['light', 'dark', 'system'];
 
 // In menu and picker order; swatches run top left, top right, bottom left, bottom right.
@@ -23,6 +25,7 @@ export const PALETTES = [
   { id: 'miami', label: 'Miami', swatches: ['#120818', '#ff3d9a', '#2ee9d0', '#0b64d4'] },
 ] as const;
 export type PaletteId = (typeof PALETTES)[number]['id'];
+export const PALETTE_IDS: readonly PaletteId[] = PALETTES.map((p) => p.id);
 export const DEFAULT_APPEARANCE: Appearance = 'system';
 export const DEFAULT_PALETTE: PaletteId = 'quorrel';
 
@@ -36,32 +39,12 @@ export function isPaletteId(value: unknown): value is PaletteId {
   return typeof value === 'string' && PALETTES.some((p) => p.id === value);
 }
 
-// Storage may be missing or refuse access (a locked-down profile); then the defaults hold and the
-// choice lasts until the window closes.
-function readKey(key: string): string | null {
-  try {
-    return globalThis.localStorage?.getItem(key) ?? null;
-  } catch {
-    return null;
-  }
-}
-
-function writeKey(key: string, value: string): void {
-  try {
-    globalThis.localStorage?.setItem(key, value);
-  } catch {
-    // not remembered; the choice still applies now
-  }
-}
-
 export function readAppearance(): Appearance {
-  const stored = readKey(APPEARANCE_KEY);
-  return isAppearance(stored) ? stored : DEFAULT_APPEARANCE;
+  return readWord(APPEARANCE_KEY, APPEARANCES, DEFAULT_APPEARANCE);
 }
 
 export function readPalette(): PaletteId {
-  const stored = readKey(PALETTE_KEY);
-  return isPaletteId(stored) ? stored : DEFAULT_PALETTE;
+  return readWord(PALETTE_KEY, PALETTE_IDS, DEFAULT_PALETTE);
 }
 
 function darkQuery(): MediaQueryList | null {
@@ -123,12 +106,12 @@ export function applyAppearance(choice: Appearance): void {
 
 // The user's choice: remembered on this computer and applied at once.
 export function setAppearance(choice: Appearance): void {
-  writeKey(APPEARANCE_KEY, choice);
+  writeText(APPEARANCE_KEY, choice);
   applyAppearance(choice);
 }
 
 export function setPalette(id: PaletteId): void {
-  writeKey(PALETTE_KEY, id);
+  writeText(PALETTE_KEY, id);
   showPalette(id);
 }
 
@@ -155,4 +138,18 @@ export function followSystemTheme(options: { hostPresent?: boolean } = {}): () =
   const follow = () => applyAppearance(appearance);
   query?.addEventListener('change', follow);
   return () => query?.removeEventListener('change', follow);
+}
+
+// What the account sync hands over from another computer: a valid value is set as if chosen here
+// (so it is stored too); anything else is ignored. True when the value was taken.
+export function setSyncedAppearance(value: unknown): boolean {
+  if (!isAppearance(value)) return false;
+  setAppearance(value);
+  return true;
+}
+
+export function setSyncedPalette(value: unknown): boolean {
+  if (!isPaletteId(value)) return false;
+  setPalette(value);
+  return true;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "cli/svg_render.hpp"
+#include "editor/auto_layout.hpp"
 #include "export/export_names.hpp"
 #include "geometry/page_svg.hpp"
 #include "host/native/file_io.hpp"
@@ -19,6 +20,7 @@
 #include "model/native/diagram_archive.hpp"
 #include "model/queries.hpp"
 #include "model/read_limits.hpp"
+#include "model/updates.hpp"
 #include "templates/templates.hpp"
 
 namespace tavrin::cli {
@@ -52,6 +54,12 @@ constexpr std::string_view kHelpStart =
     "                    OUT defaults to FILE's name with .svg, .png or .pdf in place of\n"
     "                    .tavrin, beside FILE; '-o -' writes to standard output. A page too\n"
     "                    large to draw is refused with exit status 1, and no file is written.\n"
+    "  layout FILE --mode tb|lr|mind [-o OUT]\n"
+    "                    Lay out every shape on the visible layers of FILE's current page, as\n"
+    "                    the editor's auto-layout does with nothing selected: tb top to bottom,\n"
+    "                    lr left to right, mind a mind map growing to the right. Only the\n"
+    "                    shapes' positions change. The result is written as a .tavrin file to\n"
+    "                    OUT, or over FILE when no OUT is given.\n"
     "  new --template ID -o OUT\n"
     "                    Write a new diagram started from a template to OUT as a .tavrin\n"
     "                    file, as the editor's New from Template starts it ('-o -' writes\n"
@@ -310,6 +318,45 @@ int exportCommand(const Context& c) {
     return kDone;
 }
 
+int layoutCommand(const Context& c) {
+    std::string file, mode, output;
+    for (std::size_t i = 1; i < c.args.size(); ++i) {
+        const std::string& a = c.args[i];
+        const bool hasValue = i + 1 < c.args.size();
+        if (a == "--mode") {
+            if (!hasValue) return usage(c, "--mode needs tb, lr or mind");
+            mode = c.args[++i];
+            if (mode != "tb" && mode != "lr" && mode != "mind")
+                return usage(c, "--mode must be tb, lr or mind, not '" + mode + "'");
+        } else if (a == "-o") {
+            if (!hasValue || c.args[i + 1].empty()) return usage(c, "-o needs a file name");
+            output = c.args[++i];
+        } else if (a.rfind("-", 0) == 0 || !file.empty()) {
+            return usage(c, "layout does not understand '" + a + "'");
+        } else {
+            file = a;
+        }
+    }
+    if (file.empty()) return usage(c, "layout takes a FILE");
+    if (mode.empty()) return usage(c, "layout needs --mode tb, lr or mind");
+    DocumentPtr doc;
+    if (const int status = loadDiagram(c, file, doc)) return status;
+    // Fewer than two shapes: nothing moves, and the file is still written as asked.
+    if (const PagePtr laidOut = autoLayoutPage(currentPage(*doc), {}, mode)) doc = replacePage(doc, laidOut);
+    Result<std::string> bytes = serializeDiagram(*doc);
+    if (!bytes.ok()) {
+        c.err << "tavrin-cli: cannot build the file: " << bytes.message() << "\n";
+        return kCannotRun;
+    }
+    if (output.empty()) output = file;
+    std::string why;
+    if (!writeWholeFile(output, bytes.value(), why)) {
+        c.err << "tavrin-cli: cannot write " << output << ": " << why << "\n";
+        return kCannotRun;
+    }
+    return kDone;
+}
+
 // A template's document written as a new file; "-o -" writes the file's bytes to standard output.
 int newCommand(const Context& c) {
     const DiagramTemplate* chosen = nullptr;
@@ -350,10 +397,17 @@ struct Command {
 };
 
 const std::vector<Command>& commands() {
+    // One command a line.
+    // clang-format off
     static const std::vector<Command> table = {
-        {"normalize", normalizeCommand}, {"save", saveCommand}, {"svg", svgCommand},
-        {"export", exportCommand},       {"new", newCommand},
+        {"normalize", normalizeCommand},
+        {"save", saveCommand},
+        {"svg", svgCommand},
+        {"export", exportCommand},
+        {"layout", layoutCommand},
+        {"new", newCommand},
     };
+    // clang-format on
     return table;
 }
 

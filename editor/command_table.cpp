@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "editor/auto_layout.hpp"
 #include "editor/commands.hpp"
 #include "editor/commit.hpp"
 #include "editor/in_place_editing.hpp"
@@ -83,7 +84,8 @@ void withMode(EditorState& s) {
 }
 constexpr char kLeft[] = "left", kCenter[] = "center", kRight[] = "right", kTop[] = "top", kMiddle[] = "middle",
                kBottom[] = "bottom", kHorizontal[] = "horizontal", kVertical[] = "vertical", kStraight[] = "straight",
-               kElbow[] = "elbow", kCurve[] = "curve";
+               kElbow[] = "elbow", kCurve[] = "curve", kTopToBottom[] = "tb", kLeftToRight[] = "lr",
+               kMindMap[] = "mind";
 
 // One row per command. The page's rows carry nothing for the core to run. Kept as a table, a row
 // or two per command, rather than one line per field.
@@ -187,11 +189,11 @@ const CommandSpec kCommands[] = {
     {.id = "arrange-distribute-v", .label = "Distribute Vertically", .owner = Core, .changesDocument = true,
      .enabled = threeShapesSelected, .run = withMode<distributeSelection, kVertical>},
     {.id = "arrange-layout-tb", .label = "Auto-Layout: Top to Bottom", .tooltip = "Auto-layout top to bottom",
-     .owner = Page, .changesDocument = true},
+     .owner = Core, .changesDocument = true, .run = withMode<autoLayout, kTopToBottom>},
     {.id = "arrange-layout-lr", .label = "Auto-Layout: Left to Right", .tooltip = "Auto-layout left to right",
-     .owner = Page, .changesDocument = true},
+     .owner = Core, .changesDocument = true, .run = withMode<autoLayout, kLeftToRight>},
     {.id = "arrange-layout-mind", .label = "Auto-Layout: Mind Map", .tooltip = "Auto-layout mind map",
-     .owner = Page, .changesDocument = true},
+     .owner = Core, .changesDocument = true, .run = withMode<autoLayout, kMindMap>},
 
     {.id = "format-bold", .label = "Bold", .owner = Core, .accelerator = "CmdOrCtrl+B", .changesDocument = true,
      .run = toggleBold},

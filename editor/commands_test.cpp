@@ -494,6 +494,8 @@ TEST(CommandIds, InsertCommandsArmATool) {
 }
 
 TEST(CommandIds, ThePagesCommandsComeBackAndUnknownIdsAreIgnored) {
+    // One id a line, so that a row can be added or dropped alone.
+    // clang-format off
     for (const char* id : {"file-new",
                            "file-new-template",
                            "file-open",
@@ -508,12 +510,10 @@ TEST(CommandIds, ThePagesCommandsComeBackAndUnknownIdsAreIgnored) {
                            "view-appearance-dark",
                            "view-appearance-system",
                            "view-palette-miami",
-                           "arrange-layout-tb",
-                           "arrange-layout-lr",
-                           "arrange-layout-mind",
                            "help-tips",
                            "help-account",
                            "help-about"}) {
+        // clang-format on
         Editor e = editorOn(board());
         selectExactly(e, {"a"});
         const DocumentPtr before = e.state().document;

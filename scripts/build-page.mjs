@@ -5,6 +5,7 @@ import { build } from 'esbuild';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { PAGE_ICON_SIZE, renderIcon } from './render-icons.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const out = path.join(repo, 'build', 'page');
@@ -27,3 +28,5 @@ await build({
 // Style sheets are imported by the components that use them and bundled into main.css.
 fs.copyFileSync(path.join(repo, 'app', 'index.html'), path.join(out, 'index.html'));
 for (const file of ['tavrin-core.js', 'tavrin-core.wasm']) fs.copyFileSync(path.join(wasm, file), path.join(out, file));
+// The product icon: the page's favicon, and the desktop window's icon taken from the page's assets.
+renderIcon(PAGE_ICON_SIZE, path.join(out, 'tavrin-icon.png'));

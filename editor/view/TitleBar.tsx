@@ -3,7 +3,9 @@
 
 import { useSyncExternalStore } from 'react';
 import type { EditorStore } from '../../app/store';
-import { PRODUCT_NAME } from '../../appearance/product';
+import { PRODUCT_ICON, PRODUCT_NAME } from '../../appearance/product';
+import { AppearanceSwitch } from '../../appearance/AppearanceSwitch';
+import { PalettePicker } from '../../appearance/PalettePicker';
 import { ExportMenu } from './ExportMenu';
 import { Wordmark } from './Wordmark';
 import './controls.css';
@@ -18,7 +20,6 @@ export function DocumentTitle({ fileName, dirty }: { fileName: string; dirty: bo
   );
 }
 
-// onAbout opens the About dialog once there is one; until then the button only carries its label.
 export function TitleBar({ store, onAbout }: { store: EditorStore; onAbout?: () => void }) {
   useSyncExternalStore(store.subscribe, store.getVersion);
   const { fileName, dirty } = store.snapshot;
@@ -27,12 +28,15 @@ export function TitleBar({ store, onAbout }: { store: EditorStore; onAbout?: () 
     <header className="title-bar">
       <div className="title-bar-left">
         <button type="button" className="brand-button" title={`About ${PRODUCT_NAME}`} onClick={() => onAbout?.()}>
+          <img className="brand-icon" src={PRODUCT_ICON} width={20} height={20} alt="" />
           <Wordmark name={PRODUCT_NAME} size="title" />
         </button>
         <span className="title-bar-rule" aria-hidden="true" />
         <DocumentTitle fileName={fileName} dirty={dirty} />
       </div>
       <div className="title-bar-right">
+        <AppearanceSwitch />
+        <PalettePicker />
         <button type="button" className="ctl-btn" onClick={run('file-new-template')}>
           Templates
         </button>

@@ -14,6 +14,7 @@ const char* typeName(ArgType type) {
     switch (type) {
         case ArgType::Text: return "a string";
         case ArgType::Boolean: return "a boolean";
+        case ArgType::Number: return "a finite number";
         case ArgType::Bytes: return "an array of integers from 0 to 255";
         case ArgType::FileFilters: return "an array of {name, extensions} objects";
     }
@@ -83,6 +84,9 @@ Result<CommandArgs> parseCommandArgs(std::string_view command, std::span<const A
             case ArgType::Boolean:
                 if (auto v = reader.boolean()) args.booleans_[name] = *v, read = true;
                 break;
+            case ArgType::Number:
+                if (auto v = reader.number(); v && std::isfinite(*v)) args.numbers_[name] = *v, read = true;
+                break;
             case ArgType::Bytes:
                 if (auto v = readBytes(reader)) args.strings_[name] = std::move(*v), read = true;
                 break;
@@ -98,6 +102,7 @@ Result<CommandArgs> parseCommandArgs(std::string_view command, std::span<const A
     if (!error.empty()) return Result<CommandArgs>::failure(error);
     for (const auto& a : specs) {
         const bool present = a.type == ArgType::Boolean       ? args.booleans_.contains(a.name)
+                             : a.type == ArgType::Number      ? args.numbers_.contains(a.name)
                              : a.type == ArgType::FileFilters ? args.filters_.contains(a.name)
                                                               : args.strings_.contains(a.name);
         if (!present) return Result<CommandArgs>::failure(prefix + "missing argument \"" + std::string(a.name) + "\"");

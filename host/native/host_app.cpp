@@ -8,6 +8,7 @@
 #include "host/native/bridge_message.hpp"
 #include "host/native/command_args.hpp"
 #include "model/json_writer.hpp"
+#include "model/number_text.hpp"
 
 namespace tavrin {
 
@@ -32,6 +33,24 @@ void askForPath(HostShell& shell, bool save, const CommandArgs& args, const Host
     if (save) shell.showSaveDialog(request, std::move(done));
     else shell.showOpenDialog(request, std::move(done));
 }
+
+// {"<first>":a,"<second>":b}, the numbers written as JavaScript writes them.
+std::string pairJson(std::string_view first, double a, std::string_view second, double b) {
+    std::string out = "{";
+    appendJsonString(out, first);
+    out += ':';
+    appendNumber(out, a);
+    out += ',';
+    appendJsonString(out, second);
+    out += ':';
+    appendNumber(out, b);
+    return out + '}';
+}
+
+std::string sizeJson(PhysicalSize size) { return pairJson("width", size.width, "height", size.height); }
+std::string positionJson(PhysicalPosition position) { return pairJson("x", position.x, "y", position.y); }
+
+std::string windowGoneEnvelope() { return failureEnvelope("the main window has gone"); }
 
 // One row per operation on the window and the desktop that the page calls beside the host
 // commands: its name, the arguments it takes (checked before it runs) and what it does. The
@@ -97,6 +116,39 @@ bool HostApp::runWindowOperation(const std::string& command, const std::string& 
              reply(valueEnvelope("null"));
              app.shell_.destroyMainWindow();
          }},
+        // The window's geometry (window_geometry.hpp): reads in physical pixels, sets in logical.
+        {"window_scale_factor",
+         {},
+         [](HostApp& app, const CommandArgs&, const Reply& reply) {
+             const auto scale = app.shell_.scaleFactor();
+             reply(scale ? valueEnvelope(numberText(*scale)) : windowGoneEnvelope());
+         }},
+        {"window_inner_size",
+         {},
+         [](HostApp& app, const CommandArgs&, const Reply& reply) {
+             const auto size = app.shell_.innerSize();
+             reply(size ? valueEnvelope(sizeJson(*size)) : windowGoneEnvelope());
+         }},
+        {"window_outer_position",
+         {},
+         [](HostApp& app, const CommandArgs&, const Reply& reply) {
+             const auto position = app.shell_.outerPosition();
+             reply(position ? valueEnvelope(positionJson(*position)) : windowGoneEnvelope());
+         }},
+        {"window_set_size",
+         {{"width", ArgType::Number}, {"height", ArgType::Number}},
+         [](HostApp& app, const CommandArgs& args, const Reply& reply) {
+             if (!app.shell_.innerSize()) return reply(windowGoneEnvelope());
+             app.shell_.setInnerSize({args.number("width"), args.number("height")});
+             reply(valueEnvelope("null"));
+         }},
+        {"window_set_position",
+         {{"x", ArgType::Number}, {"y", ArgType::Number}},
+         [](HostApp& app, const CommandArgs& args, const Reply& reply) {
+             if (!app.shell_.outerPosition()) return reply(windowGoneEnvelope());
+             app.shell_.setOuterPosition({args.number("x"), args.number("y")});
+             reply(valueEnvelope("null"));
+         }},
         {"open_url",
          {{"url", ArgType::Text}},
          [](HostApp& app, const CommandArgs& args, const Reply& reply) {
@@ -154,6 +206,16 @@ bool HostApp::exitRequested() {
     if (flags_.exitPermitted || !flags_.documentDirty) return true;
     emit(kExitRequestedEvent, "null");
     return false;
+}
+
+void HostApp::windowResized() {
+    if (!listened_.contains(kWindowResizedEvent)) return;
+    if (const auto size = shell_.innerSize()) emit(kWindowResizedEvent, sizeJson(*size));
+}
+
+void HostApp::windowMoved() {
+    if (!listened_.contains(kWindowMovedEvent)) return;
+    if (const auto position = shell_.outerPosition()) emit(kWindowMovedEvent, positionJson(*position));
 }
 
 void HostApp::pageGone() {

@@ -19,6 +19,9 @@ inline constexpr std::string_view kMenuEvent = "app-menu";
 inline constexpr std::string_view kOpenPathEvent = "app-open-path";
 inline constexpr std::string_view kExitRequestedEvent = "app-exit-requested";
 inline constexpr std::string_view kCloseRequestedEvent = "window-close-requested";
+// Payloads: the new inner size {width, height} and outer position {x, y}, in physical pixels.
+inline constexpr std::string_view kWindowResizedEvent = "window-resized";
+inline constexpr std::string_view kWindowMovedEvent = "window-moved";
 
 class HostApp {
 public:
@@ -46,6 +49,10 @@ public:
     // let it end. False: held, because the document has unsaved changes and leaving was not
     // confirmed; the page is asked through app-exit-requested.
     bool exitRequested();
+
+    // The window's size or place changed; only a page that listens is told.
+    void windowResized();
+    void windowMoved();
 
     // The page was replaced or its process died: its subscriptions and its document went with it.
     void pageGone();

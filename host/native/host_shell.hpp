@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/native/window_geometry.hpp"
+
 namespace tavrin {
 
 struct FileFilter {
@@ -37,6 +39,15 @@ public:
     virtual void endProgram(int code) = 0;
     // Shows a web address in the user's default browser.
     virtual void openInBrowser(const std::string& url) = 0;
+
+    // The main window's geometry (window_geometry.hpp); nothing once the window has gone.
+    virtual std::optional<double> scaleFactor() const = 0;
+    virtual std::optional<PhysicalSize> innerSize() const = 0;
+    virtual std::optional<PhysicalPosition> outerPosition() const = 0;
+    // Requests only: the window's minimum size still applies, and a maximized window keeps its
+    // size until it is restored.
+    virtual void setInnerSize(LogicalSize size) = 0;
+    virtual void setOuterPosition(LogicalPosition position) = 0;
 };
 
 }  // namespace tavrin

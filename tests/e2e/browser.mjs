@@ -91,10 +91,16 @@ export const VIEWPORT = { width: 1280, height: 800 };
 
 // A fresh context and page with the editor started. The first-run tips are marked as seen
 // beforehand (the tips are not what these scenarios are about, and they would cover the page),
-// unless { tips: true }; `context` adds options of the browser context (a time zone, say).
-export async function openEditor(browser, url, { tips = false, viewport = VIEWPORT, context: contextOptions = {} } = {}) {
+// unless { tips: true }; `context` adds options of the browser context (a time zone, say);
+// `storage` holds keys and texts stored before the page starts.
+export async function openEditor(browser, url, { tips = false, viewport = VIEWPORT, context: contextOptions = {}, storage = {} } = {}) {
   const context = await browser.newContext({ viewport, acceptDownloads: true, ...contextOptions });
   if (!tips) await context.addInitScript(() => localStorage.setItem('tavrin.tips.seen', '1'));
+  if (Object.keys(storage).length) {
+    await context.addInitScript((stored) => {
+      for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
+    }, storage);
+  }
   const page = await context.newPage();
   // A listener for the whole page keeps file-chooser interception switched on: switching it on
   // anew for every wait races with the key press that opens the chooser.

@@ -95,12 +95,6 @@ describe('controls around the canvas in the browser', { skip }, () => {
     await ed.button('Straight').click();
     assert.equal((await ed.object('c')).kind, 'straight');
 
-    // Layout is the page's to run, and the buttons are there with or without a selection.
-    const layouts = ['arrange-layout-tb', 'arrange-layout-lr', 'arrange-layout-mind'];
-    await recordPageCommands(ed, layouts);
-    await ed.press('Escape');
-    for (const label of ['Layout ↓', 'Layout →', 'Mind map']) await ed.button(label).click();
-    assert.deepEqual(await ran(ed), layouts);
   }));
 
   it('toolbar: the active tool follows buttons, letters and Space; align needs two shapes and is one step', () => scenario(async (ed) => {

@@ -42,9 +42,10 @@ export async function waitFor(check, what, timeoutMs = 30_000) {
   }
 }
 
-// One X server for a test file; the number is the one the server itself picked as free.
-export async function startDisplay() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+// One X server for a test file; the number is the one the server itself picked as free. A larger
+// screen than the usual one holds a window drawn at scale factor 2.
+export async function startDisplay({ size = '1600x1000' } = {}) {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${size}x24`, '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
   let errors = '';
@@ -76,14 +77,21 @@ export function makeHome(prefix = 'tavrin-desktop-') {
     home,
     dataHome,
     recentFilesPath: path.join(dataHome, 'com.tavrin.app', 'recent-files.json'),
+    // Set once a program in this home has closed the first-run tips.
+    tipsSeen: false,
     remove: () => fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
   };
 }
 
 export class Program {
-  constructor(child, display) {
+  // tips: "pass" closes the first-run tips the first time the window's title is awaited in a home
+  // that has not seen them (so scenarios start on the bare editor, as at any later start); "keep"
+  // leaves them to the scenario.
+  constructor(child, display, home = null, { tips = 'pass' } = {}) {
     this.child = child;
     this.display = display;
+    this.home = home;
+    this.tips = tips;
     this.output = '';
     child.stdout.on('data', (d) => (this.output += d));
     child.stderr.on('data', (d) => (this.output += d));
@@ -140,7 +148,34 @@ export class Program {
   }
 
   async waitForTitle(expected) {
-    return waitFor(async () => (await this.title()) === expected && expected, `the title "${expected}"`);
+    const title = await waitFor(async () => (await this.title()) === expected && expected, `the title "${expected}"`);
+    if (this.tips === 'pass' && this.home && !this.home.tipsSeen) {
+      await this.passTips();
+      this.home.tipsSeen = true;
+    }
+    return title;
+  }
+
+  // Whether the backdrop of a dialog dims the window: the canvas below and left of a dialog in the
+  // middle turns from near white to grey (a grid line there moves the figure by only about 10).
+  async dimmed() {
+    const [x, y] = await this.onScreen(...BACKDROP_SPOT);
+    const b = brightness(await pixelAt(this.display, x, y));
+    return b > 40 && b < 200;
+  }
+
+  // The screen position of a point of the main window (a window manager may have moved it).
+  async onScreen(x, y) {
+    const geometry = Object.fromEntries((await this.xdotool('getwindowgeometry', '--shell', await this.window()))
+      .split('\n').map((line) => line.split('=')));
+    return [Number(geometry.X) + x, Number(geometry.Y) + y];
+  }
+
+  // Waits for the first-run tips and closes them as a user may: with a press beside them.
+  async passTips() {
+    await waitFor(() => this.dimmed(), 'the first-run tips');
+    await this.click(...BACKDROP_SPOT);
+    await waitFor(async () => !(await this.dimmed()), 'the tips to close');
   }
 
   // Keys as the user types them, to the focused main window: "ctrl+s", "Tab", "Return".
@@ -195,9 +230,16 @@ export class Program {
   }
 }
 
-// Starts the real program on the display with the given arguments, in cwd, with home's folders;
-// env adds variables, executable names another build of the program (the test build).
-export function launch(display, home, args = [], { cwd = home.home, env: extra = {}, executable = program } = {}) {
+// A spot of the canvas, below and left of a dialog in the middle of the window.
+export const BACKDROP_SPOT = [400, 700];
+
+// Starts the real program on the display with the given arguments, in cwd, with home's folders.
+// The first-run tips are closed on the way (see Program) unless { tips: 'keep' }; `env` adds to
+// or replaces variables of the environment (a session bus, say); `executable` names another build
+// of the program (the test build).
+export function launch(
+  display, home, args = [], { cwd = home.home, tips = 'pass', env: extraEnv = {}, executable = program } = {},
+) {
   const env = {
     ...process.env,
     DISPLAY: display,
@@ -207,10 +249,10 @@ export function launch(display, home, args = [], { cwd = home.home, env: extra =
     XDG_CACHE_HOME: path.join(home.home, '.cache'),
     // No accessibility bus in a test session; GTK would only warn about it.
     NO_AT_BRIDGE: '1',
-    ...extra,
+    ...extraEnv,
   };
   const child = spawn(executable, args, { cwd, env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
-  return new Program(child, display);
+  return new Program(child, display, home, { tips });
 }
 
 // The document inside a diagram file, read by the command-line tool.
@@ -273,3 +315,53 @@ export async function unsavedMarkShown(display) {
 }
 
 export const brightness = ({ r, g, b }) => (r + g + b) / 3;
+
+// A window manager on the display, for tests where frames and placement matter: X11 gives a window
+// its frame and its place only through one. Openbox reparents each window into a frame with a
+// title bar and honours the position a program asks for. Ended with the returned function.
+export async function startWindowManager(display) {
+  // A home of its own for the log and settings it keeps, removed with it.
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tavrin-wm-'));
+  const wm = spawn('openbox', ['--sm-disable', '--replace'], {
+    env: { ...process.env, DISPLAY: display, HOME: home, XDG_CACHE_HOME: path.join(home, '.cache'), XDG_CONFIG_HOME: path.join(home, '.config') },
+    stdio: 'ignore',
+  });
+  // Running once it has claimed the screen's window-manager selection.
+  await waitFor(async () => {
+    const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env: { ...process.env, DISPLAY: display } });
+    return /window id/.test(stdout);
+  }, 'the window manager');
+  const ended = new Promise((resolve) => {
+    if (wm.exitCode !== null) resolve();
+    else wm.on('exit', resolve);
+  });
+  return async () => {
+    wm.kill('SIGTERM');
+    await ended;
+    fs.rmSync(home, { recursive: true, force: true });
+  };
+}
+
+// The page's local storage as the web view keeps it on disk for the program started with `home`
+// (an SQLite file of UTF-16 values), read and written the way a later start reads it.
+export function webViewStorage(home) {
+  const dir = path.join(home.dataHome, 'com.tavrin.app', 'webview', 'localstorage');
+  const file = path.join(dir, 'tavrin_app_0.localstorage');
+  const sql = async (statement) => (await run('sqlite3', [file, statement])).stdout.trim();
+  const quote = (text) => `'${text.replace(/'/g, "''")}'`;
+  return {
+    file,
+    // The stored text, or null when the key is absent (or nothing was stored yet).
+    async read(key) {
+      if (!fs.existsSync(file)) return null;
+      const hex = await sql(`SELECT hex(value) FROM ItemTable WHERE key = ${quote(key)}`);
+      return hex ? Buffer.from(hex, 'hex').toString('utf16le') : null;
+    },
+    // Only while the program is not running: it keeps what it read in memory.
+    async write(key, text) {
+      fs.mkdirSync(dir, { recursive: true });
+      await sql('CREATE TABLE IF NOT EXISTS ItemTable (key TEXT UNIQUE ON CONFLICT REPLACE, value BLOB NOT NULL ON CONFLICT FAIL)');
+      await sql(`INSERT INTO ItemTable VALUES (${quote(key)}, X'${Buffer.from(text, 'utf16le').toString('hex')}')`);
+    },
+  };
+}

@@ -12,8 +12,11 @@ import {
   brightness, launch, makeHome, oneShapeDiagram, pixelAt, readDocument, shapesOf, skipReason, startDisplay,
   unsavedMarkShown, waitFor,
 } from './desktop.mjs';
+import { connector, diagram, shape } from '../e2e/browser.mjs';
 
 const run = promisify(execFile);
+// Where the Arrange menu's title sits on the menu bar.
+const ARRANGE_MENU_X = 215;
 const TITLE = (name) => `${name} — Tavrin`;
 
 describe('the desktop program', { skip: skipReason() }, () => {
@@ -280,5 +283,31 @@ describe('the desktop program', { skip: skipReason() }, () => {
     await program.chooseLastMenuItem(60, 10); // Select All is the Edit menu's last item
     await program.keys('ctrl+d', 'ctrl+s');
     await waitFor(async () => shapesOf(await readDocument(file)).length === 2, 'the selected shape duplicated and saved');
+  });
+
+  test('Arrange > Auto-Layout: Mind Map lays out the document through the core, one step that Ctrl+Z takes back', async () => {
+    // a -> b, a -> c, b -> c drawn anyhow: c hangs under b only, two levels right of a.
+    const flow = JSON.stringify(diagram([[
+      shape('a', 500, 400, 120, 60, { text: 'A' }), shape('b', 100, 80, 120, 60, { text: 'B' }),
+      shape('c', 300, 500, 120, 60, { text: 'C' }),
+      connector('ab', 'a', 'b'), connector('ac', 'a', 'c'), connector('bc', 'b', 'c'),
+    ]]));
+    const { file, program } = start(['plan.tavrin'], { diagram: flow });
+    await program.waitForTitle(TITLE('plan.tavrin'));
+    await program.chooseLastMenuItem(ARRANGE_MENU_X, 10);
+    await program.keys('ctrl+s');
+    const laidOut = await waitFor(async () => {
+      const at = Object.fromEntries(shapesOf(await readDocument(file)).map((s) => [s.id, [s.x, s.y]]));
+      return at.b[0] !== 100 && at;
+    }, 'the laid-out document, saved');
+    assert.deepEqual([laidOut.b[0] - laidOut.a[0], laidOut.c[0] - laidOut.b[0]], [200, 200]);
+    assert.deepEqual([laidOut.a[1], laidOut.b[1], laidOut.c[1]], [80, 80, 80], 'one line, at the old top');
+    assert.equal(laidOut.a[0], 100, 'the old left edge');
+
+    await program.keys('ctrl+z', 'ctrl+s');
+    await waitFor(async () => shapesOf(await readDocument(file))[1].x === 100, 'the undone layout, saved');
+    assert.deepEqual(shapesOf(await readDocument(file)).map((s) => [s.x, s.y]), [[500, 400], [100, 80], [300, 500]]);
+    await closeWindow(program);
+    assert.equal((await program.ended()).code, 0);
   });
 });

@@ -2,6 +2,8 @@
 
 #include <jsc/jsc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "host/native/gtk/accelerator_text.hpp"
 #include "host/native/gtk/file_dialogs.hpp"
 #include "host/native/gtk/page_scheme.hpp"
+#include "host/native/gtk/window_icon.hpp"
 #include "host/native/recent_files.hpp"
 
 namespace tavrin {
@@ -55,6 +58,8 @@ GtkHostWindow::GtkHostWindow(std::vector<std::string> launchPaths) : app_(*this,
     g_signal_connect(window_, "key-press-event", G_CALLBACK(onKeyPress), this);
     g_signal_connect(window_, "key-release-event", G_CALLBACK(onKeyRelease), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
+    setWindowIcon(window);
     g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
 }
 
@@ -368,6 +373,67 @@ void GtkHostWindow::onPageCrashed(WebKitWebView*, WebKitWebProcessTerminationRea
 gboolean GtkHostWindow::onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit,
                                       gpointer) {
     return webkit_hit_test_result_context_is_editable(hit) ? FALSE : TRUE;
+}
+
+// --- the window's size and place -------------------------------------------------------------
+
+namespace {
+
+// X11 keeps sizes and coordinates in 16 bits; a stored value beyond them (or a double too large
+// for an int) is brought to the nearest one the server can hold.
+int x11Coordinate(double value, int lowest) {
+    return static_cast<int>(std::lround(std::clamp(value, static_cast<double>(lowest), 32767.0)));
+}
+
+}  // namespace
+
+// GTK speaks in logical pixels on X11 (the screen's pixels divided by the whole-number scale), so
+// physical values are GTK's times the scale.
+std::optional<double> GtkHostWindow::scaleFactor() const {
+    if (!window_) return std::nullopt;
+    return gtk_widget_get_scale_factor(window_);
+}
+
+// The toplevel's own area: the menu bar and the web view, without the window manager's frame.
+// It is the size gtk_window_resize sets and the initial and minimum sizes are given in.
+std::optional<PhysicalSize> GtkHostWindow::innerSize() const {
+    if (!window_) return std::nullopt;
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+    const double scale = gtk_widget_get_scale_factor(window_);
+    return PhysicalSize{width * scale, height * scale};
+}
+
+// With the default north-west gravity, GTK reads and sets the top-left corner of the window
+// manager's frame (the toplevel's own corner when there is no frame), which is the outer position.
+std::optional<PhysicalPosition> GtkHostWindow::outerPosition() const {
+    if (!window_) return std::nullopt;
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    const double scale = gtk_widget_get_scale_factor(window_);
+    return PhysicalPosition{x * scale, y * scale};
+}
+
+void GtkHostWindow::setInnerSize(LogicalSize size) {
+    if (!window_) return;
+    // GTK keeps the size request (the minimum) whatever is asked here.
+    gtk_window_resize(GTK_WINDOW(window_), x11Coordinate(size.width, 1), x11Coordinate(size.height, 1));
+}
+
+void GtkHostWindow::setOuterPosition(LogicalPosition position) {
+    if (!window_) return;
+    gtk_window_move(GTK_WINDOW(window_), x11Coordinate(position.x, -32768), x11Coordinate(position.y, -32768));
+}
+
+// GTK reports moves and resizes alike as configure events; the page is told which it was. The
+// handler lets GTK go on with the event (it lays the window out from it).
+gboolean GtkHostWindow::onConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+    auto* self = static_cast<GtkHostWindow*>(data);
+    const GdkRectangle now{event->x, event->y, event->width, event->height};
+    const GdkRectangle before = std::exchange(self->lastConfigured_, now);
+    if (now.width != before.width || now.height != before.height) self->app_.windowResized();
+    if (now.x != before.x || now.y != before.y) self->app_.windowMoved();
+    return FALSE;
 }
 
 // --- dialogs and the browser -------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     void destroyMainWindow() override;
     void endProgram(int code) override;
     void openInBrowser(const std::string& url) override;
+    std::optional<double> scaleFactor() const override;
+    std::optional<PhysicalSize> innerSize() const override;
+    std::optional<PhysicalPosition> outerPosition() const override;
+    void setInnerSize(LogicalSize size) override;
+    void setOuterPosition(LogicalPosition position) override;
 
 private:
     GtkWidget* buildMenuBar();
@@ -47,6 +53,7 @@ private:
     static gboolean onKeyPress(GtkWidget*, GdkEventKey*, gpointer self);
     static gboolean onKeyRelease(GtkWidget*, GdkEventKey*, gpointer self);
     static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean onConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
     static void onDestroy(GtkWidget*, gpointer self);
     static gboolean onScriptMessage(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
@@ -66,6 +73,8 @@ private:
     };
     std::vector<SentPress> sentToPage_;  // presses the page has and may hand back
     std::set<guint16> pressedInView_;    // hardware key codes whose press went to the page
+    // The window's last size and place as configure events gave them, to tell a move from a resize.
+    GdkRectangle lastConfigured_{0, 0, 0, 0};
     bool loopRunning_ = false;
     bool ended_ = false;
     int exitCode_ = 0;

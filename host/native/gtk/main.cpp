@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/native/app_config.hpp"
+#include "host/native/gtk/desktop_color_scheme.hpp"
 #include "host/native/gtk/gtk_host_window.hpp"
 #include "host/native/launch_paths.hpp"
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
                      "under a virtual display: xvfb-run -a build/bin/tavrin [FILE]\n");
         return 1;
     }
+
+    tavrin::followDesktopColorScheme();
 
     // Collected once, before the page exists; the page is handed them after a short delay.
     std::vector<std::string> arguments(argv + 1, argv + argc);

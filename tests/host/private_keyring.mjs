@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { waitFor } from './desktop.mjs';
+import { repo } from '../e2e/browser.mjs';
 
 
 export const keyringTools = ['/usr/bin/dbus-daemon', '/usr/bin/gnome-keyring-daemon', '/usr/bin/secret-tool'];
@@ -15,7 +16,10 @@ export const keyringTools = ['/usr/bin/dbus-daemon', '/usr/bin/gnome-keyring-dae
 export async function startPrivateKeyring(home) {
   const runtime = path.join(home.home, 'run');
   fs.mkdirSync(runtime, { recursive: true, mode: 0o700 });
-  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const config = path.join(repo, 'scripts', 'private-session-bus.conf');
+  const bus = spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address=1'], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
   const address = await new Promise((resolve, reject) => {
     let text = '';
     bus.stdout.on('data', (d) => {

@@ -1,7 +1,8 @@
 // Signing in from the real desktop program (its test build, whose account origin is connected to
 // a local stand-in over HTTPS with a test authority's certificate) under Xvfb, with a private
 // keyring, and a script as the system browser that follows the authorize redirect with curl.
-// The user chooses Help > Corvane Account… and presses Return on "Sign in"; after a restart the
+// The user chooses Help > Corvane Account… and presses Return on "Sign in" (twice: the first answer
+// carries a state other than the one sent and is refused); after a restart the
 // same dialog offers "Sign out", which removes the secret. No token may appear in the program's
 // output, the browser's log, or anywhere in the home folder (the web view's storage included).
 
@@ -126,7 +127,16 @@ describe('signing in from the desktop program', { skip: accountSkipReason() }, (
   test('sign in through the browser, stay signed in across a restart, sign out', async () => {
     const program = start();
     await program.waitForTitle('Untitled.tavrin — Tavrin');
+    // The first attempt comes back with another state than the one sent: refused, no code exchange.
+    service.next.tamperState = true;
     await pressAccountAction(program);
+    const page = path.join(home.home, 'browser-page.html');
+    await waitFor(() => fs.existsSync(page), 'the browser to have been answered by the listener');
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(service.requestsTo('POST', '/api/token').length, 0);
+    assert.equal(await storedSecret(), null);
+    // The dialog's button is "Sign in" again and keeps the focus: a second attempt goes through.
+    await program.keys('Return');
 
     const secretText = await waitFor(storedSecret, 'the secret in the keyring');
     const secret = JSON.parse(secretText);
@@ -134,9 +144,10 @@ describe('signing in from the desktop program', { skip: accountSkipReason() }, (
     assert.ok(service.refreshTokens.has(secret.refreshToken));
     assert.equal(secret.displayName, 'Ada Lovelace');
 
-    // One browser window, at the service's authorize page, redirecting to this listener.
-    const [opened] = browser.opened();
-    assert.equal(browser.opened().length, 1);
+    // One browser window per attempt, at the service's authorize page, redirecting to its listener.
+    const [first, opened] = browser.opened();
+    assert.equal(browser.opened().length, 2);
+    assert.notEqual(new URL(first).searchParams.get('redirect_uri'), new URL(opened).searchParams.get('redirect_uri'));
     const authorize = new URL(opened);
     assert.equal(`${authorize.origin}${authorize.pathname}`, `${ORIGIN}/app/authorize`);
     assert.match(authorize.searchParams.get('redirect_uri'), /^http:\/\/127\.0\.0\.1:\d+\/callback$/);
@@ -146,7 +157,7 @@ describe('signing in from the desktop program', { skip: accountSkipReason() }, (
     assert.equal(exchange.headers.cookie, undefined);
     assert.deepEqual(Object.keys(JSON.parse(exchange.body)), ['grant_type', 'code', 'code_verifier', 'redirect_uri', 'app']);
     // The browser was shown the listener's page.
-    assert.match(fs.readFileSync(path.join(home.home, 'browser-page.html'), 'utf8'), /You can go back to the app\./);
+    assert.match(fs.readFileSync(page, 'utf8'), /You can go back to the app\./);
 
     await program.keys('Escape');
     await program.chooseLastMenuItem(16, 10); // File > Close
@@ -157,7 +168,7 @@ describe('signing in from the desktop program', { skip: accountSkipReason() }, (
     await again.waitForTitle('Untitled.tavrin — Tavrin');
     await pressAccountAction(again);
     await waitFor(async () => (await storedSecret()) === null, 'the secret removed by signing out');
-    assert.equal(browser.opened().length, 1, 'no second sign-in was started');
+    assert.equal(browser.opened().length, 2, 'no further sign-in was started');
     // No access token was held after the start, so the service is not told.
     assert.equal(service.requestsTo('POST', '/api/logout').length, 0);
     await again.keys('Escape');

@@ -34,4 +34,26 @@ inline std::uint32_t codePointAt(std::string_view s, std::size_t i, std::size_t&
     return cp;
 }
 
+// The Unicode White_Space property (JavaScript's white space differs: it adds U+FEFF and leaves
+// out U+0085).
+constexpr bool isUnicodeWhiteSpace(std::uint32_t cp) {
+    switch (cp) {
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x20:
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000: return true;
+        default: return cp >= 0x2000 && cp <= 0x200A;
+    }
+}
+
 }  // namespace tavrin

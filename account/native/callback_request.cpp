@@ -11,28 +11,8 @@ namespace tavrin {
 
 namespace {
 
-// The Unicode White_Space property: the request line is split at runs of any of these, as a
-// browser or a hand-typed request may use more than one space between its parts.
-bool isUnicodeWhiteSpace(std::uint32_t cp) {
-    switch (cp) {
-        case 0x09:
-        case 0x0A:
-        case 0x0B:
-        case 0x0C:
-        case 0x0D:
-        case 0x20:
-        case 0x85:
-        case 0xA0:
-        case 0x1680:
-        case 0x2028:
-        case 0x2029:
-        case 0x202F:
-        case 0x205F:
-        case 0x3000: return true;
-        default: return cp >= 0x2000 && cp <= 0x200A;
-    }
-}
-
+// The request line is split at runs of any Unicode white space, as a hand-typed request may use
+// more than one space between its parts.
 std::vector<std::string_view> splitAtWhiteSpace(std::string_view line) {
     std::vector<std::string_view> tokens;
     std::size_t start = std::string_view::npos;

@@ -31,6 +31,7 @@ TEST(CallbackRequest, WhatIsACallbackAndWhatItReports) {
         // White space of any kind and any length between the parts; no version at all.
         {"GET\t  /callback?code=1\xe3\x80\x80HTTP/1.1", R"({"port":4000,"code":"1"})"},
         {"GET /callback?code=q", R"({"port":4000,"code":"q"})"},
+        {"GET\xC2\x85/callback?code=nel", R"({"port":4000,"code":"nel"})"},  // U+0085 is white space
         {"GET /callback?code=lf\nHost: x", R"({"port":4000,"code":"lf"})"},
         {"POST /callback?code=a HTTP/1.1\r\n", nullptr},
         {"get /callback?code=a HTTP/1.1\r\n", nullptr},

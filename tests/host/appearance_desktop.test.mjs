@@ -11,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import { failUnderCI } from '../ci.mjs';
 import { launch, makeHome, pixelAt, skipReason, startDisplay, waitFor } from './desktop.mjs';
+import { startSessionBus } from './session_bus.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const PYTHON = '/usr/bin/python3';
@@ -29,20 +30,6 @@ function missingPortalParts() {
   if (!fs.existsSync('/usr/bin/dbus-daemon')) return '/usr/bin/dbus-daemon is missing: run scripts/bootstrap';
   if (!fs.existsSync('/usr/lib/python3/dist-packages/gi')) return "GLib's Python bindings (python3-gi) are missing: run scripts/bootstrap";
   return false;
-}
-
-// A private session bus; its address once it listens.
-async function startBus() {
-  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const address = await new Promise((resolve, reject) => {
-    let text = '';
-    bus.stdout.on('data', (d) => {
-      text += d;
-      if (text.includes('\n')) resolve(text.trim());
-    });
-    bus.on('exit', (code) => reject(new Error(`dbus-daemon ended (${code})`)));
-  });
-  return { address, close: () => bus.kill('SIGTERM') };
 }
 
 // The stand-in settings portal on the bus, starting with a colour scheme (0 none, 1 dark, 2 light).
@@ -159,7 +146,7 @@ describe('the desktop program’s appearance', { skip: skipReason() || failUnder
   });
 
   test('with "system" the editor follows the desktop’s dark preference as it changes', async () => {
-    const bus = await startBus();
+    const bus = await startSessionBus();
     stops.push(bus.close);
     const portal = await startPortal(bus.address, 1);
     stops.push(portal.close);

@@ -3,31 +3,21 @@
 // data folder. Programs started with `env` use it; `lookup` reads an entry the way the host
 // stores it (secret-tool, the Secret Service's own command-line client).
 
-import { spawn, execFile } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-
 import { waitFor } from './desktop.mjs';
+import { startSessionBus } from './session_bus.mjs';
 import { repo } from '../e2e/browser.mjs';
-
 
 export const keyringTools = ['/usr/bin/dbus-daemon', '/usr/bin/gnome-keyring-daemon', '/usr/bin/secret-tool'];
 
 export async function startPrivateKeyring(home) {
   const runtime = path.join(home.home, 'run');
   fs.mkdirSync(runtime, { recursive: true, mode: 0o700 });
-  const config = path.join(repo, 'scripts', 'private-session-bus.conf');
-  const bus = spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address=1'], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const address = await new Promise((resolve, reject) => {
-    let text = '';
-    bus.stdout.on('data', (d) => {
-      text += d;
-      if (text.includes('\n')) resolve(text.trim());
-    });
-    bus.on('exit', (code) => reject(new Error(`dbus-daemon ended (${code})`)));
-  });
+  // A bus that starts no service itself: nothing but this test's unlocked keyring can answer.
+  const bus = await startSessionBus({ config: path.join(repo, 'scripts', 'private-session-bus.conf') });
+  const address = bus.address;
   const env = {
     ...process.env,
     HOME: home.home,
@@ -35,9 +25,8 @@ export async function startPrivateKeyring(home) {
     XDG_RUNTIME_DIR: runtime,
     DBUS_SESSION_BUS_ADDRESS: address,
   };
-  // Started before anything asks for the Secret Service, so the bus does not start one of its own
-  // (locked) in its place. --unlock reads the password from standard input and creates the login
-  // keyring with it; --daemonize returns once the daemon is on the bus. It ends with the bus.
+  // --unlock reads the password from standard input and creates the login keyring with it;
+  // --daemonize returns once the daemon is on the bus. It ends with the bus.
   await new Promise((resolve, reject) => {
     const child = execFile('gnome-keyring-daemon', ['--unlock', '--components=secrets', '--daemonize'], { env, timeout: 20_000 },
       (error) => (error ? reject(error) : resolve()));
@@ -50,17 +39,11 @@ export async function startPrivateKeyring(home) {
     });
   await waitFor(() => tool(['store', '--label=probe', 'service', 'probe', 'account', 'probe'], 'x').then((r) => r !== null), 'the keyring on the private bus');
   await tool(['clear', 'service', 'probe', 'account', 'probe']);
-  const stop = (child) =>
-    new Promise((resolve) => {
-      if (child.exitCode !== null || child.signalCode !== null) return resolve();
-      child.on('exit', resolve);
-      child.kill('SIGTERM');
-    });
   return {
     env: { DBUS_SESSION_BUS_ADDRESS: address, XDG_RUNTIME_DIR: runtime },
     // The stored value, or null when there is no entry.
     lookup: async (service, account) => tool(['lookup', 'service', service, 'account', account]),
-    close: () => stop(bus),
+    close: bus.close,
   };
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_test_support.hpp"
 #include "model/read_limits.hpp"
 
 namespace tavrin::cli {
@@ -26,16 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using test_support::Outcome;
 
-Outcome inProcess(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = run(args, out, err);
-    return {status, out.str(), err.str()};
-}
+Outcome inProcess(const std::vector<std::string>& args) { return test_support::runInProcess(args); }
 
 // The installed program, with stdout and stderr kept apart.
 Outcome binary(const std::vector<std::string>& args) {

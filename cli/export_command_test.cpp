@@ -2,55 +2,26 @@
 // Python, qpdf and poppler's tools), where the files go, and what is refused without a trace.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "cli/cli_test_support.hpp"
 
 namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of this test's own: tests run as parallel processes.
-fs::path testFolder() {
-    const fs::path dir =
-        fs::path(::testing::TempDir()) /
-        ("tavrin-export-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using cli::test_support::freshTestFolder;
+using cli::test_support::readFile;
+using cli::test_support::shell;
+using cli::test_support::ShellRun;
+using cli::test_support::writeFile;
 
-void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Standard output of a shell command, and its exit status.
-struct Run {
-    int status;
-    std::string out;
-};
-Run shell(const std::string& command) {
-    Run r{-1, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
-    const int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+fs::path testFolder() { return freshTestFolder("export"); }
 
 // The installed program; stderr goes to err when given.
 int exportCli(const std::string& args, const fs::path& err = "/dev/null") {
@@ -82,7 +53,7 @@ print(w, h, raw[4] if channels == 4 else 255)
 std::string probePng(const fs::path& png) {
     const fs::path script = png.parent_path() / "png_probe.py";
     writeFile(script, kPngProbe);
-    const Run r = shell("python3 " + script.string() + " " + png.string());
+    const ShellRun r = shell("python3 " + script.string() + " " + png.string());
     return r.status == 0 ? r.out : "probe failed: " + r.out;
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/cli_test_support.hpp"
 #include "model/native/diagram_archive.hpp"
 #include "model/queries.hpp"
 
@@ -19,21 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path testFolder() {
-    const fs::path dir =
-        fs::path(::testing::TempDir()) /
-        ("tavrin-layout-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using cli::test_support::readFile;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+fs::path testFolder() { return cli::test_support::freshTestFolder("layout"); }
 
 int layoutCli(const std::string& args) {
     const int status = std::system((std::string(TAVRIN_CLI) + " layout " + args + " 2>/dev/null").c_str());

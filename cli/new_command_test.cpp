@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_test_support.hpp"
 #include "cli/commands.hpp"
 #include "model/json_writer.hpp"
 #include "templates/templates.hpp"
@@ -18,24 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using test_support::Outcome;
 
-Outcome cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = run(args, out, err);
-    return {status, out.str(), err.str()};
-}
+Outcome cli(const std::vector<std::string>& args) { return test_support::runInProcess(args); }
 
-fs::path testFolder() {
-    const fs::path dir = fs::path(::testing::TempDir()) /
-                         ("tavrin-new-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path testFolder() { return test_support::freshTestFolder("new"); }
 
 TEST(CliNew, EachTemplateIsWrittenAndReadsBackAsBuilt) {
     const fs::path dir = testFolder();

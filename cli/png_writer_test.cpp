@@ -5,6 +5,8 @@
 
 #include "cli/png_writer.hpp"
 
+#include "cli/cli_test_support.hpp"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -67,23 +69,7 @@ for path in sys.argv[2:]:
     print(path.split('/')[-1], 'same' if ours == reference else 'differs' if ours[:2] == reference[:2] else 'size %dx%d' % ours[:2])
 )";
 
-fs::path testFolder() {
-    const fs::path dir = fs::path(::testing::TempDir()) /
-                         ("tavrin-png-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string shellOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return "could not run " + command;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-    ::pclose(pipe);
-    return out;
-}
+fs::path testFolder() { return test_support::freshTestFolder("png"); }
 
 struct SurfaceRelease {
     void operator()(cairo_surface_t* s) const noexcept { cairo_surface_destroy(s); }
@@ -121,8 +107,6 @@ std::unique_ptr<cairo_surface_t, SurfaceRelease> seededImage(int width, int heig
     return s;
 }
 
-void writeBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 TEST(PngWriter, PixelsMatchCairosOwnWriterForEveryEffortAndBandCount) {
     struct Case {
         const char* name;
@@ -135,7 +119,7 @@ TEST(PngWriter, PixelsMatchCairosOwnWriterForEveryEffortAndBandCount) {
         {"wide", 700, 70},
     };
     const fs::path dir = testFolder();
-    writeBytes(dir / "compare.py", kComparePixels);
+    test_support::writeFile(dir / "compare.py", kComparePixels);
     for (const Case& c : cases) {
         const auto image = seededImage(c.width, c.height, 7u + static_cast<unsigned>(c.width));
         const fs::path reference = dir / (std::string(c.name) + "-cairo.png");
@@ -149,12 +133,14 @@ TEST(PngWriter, PixelsMatchCairosOwnWriterForEveryEffortAndBandCount) {
                                          std::to_string(bands) + ".png";
                 const Result<std::string> png = writePng(pixels, effort, bands);
                 ASSERT_TRUE(png.ok()) << png.message();
-                writeBytes(dir / name, png.value());
+                test_support::writeFile(dir / name, png.value());
                 files += " " + (dir / name).string();
                 expected += name + " same\n";
             }
-        EXPECT_EQ(shellOutput("python3 " + (dir / "compare.py").string() + " " + reference.string() + files + " 2>&1"),
-                  expected)
+        EXPECT_EQ(
+            test_support::shell("python3 " + (dir / "compare.py").string() + " " + reference.string() + files + " 2>&1")
+                .out,
+            expected)
             << c.name;
     }
 }

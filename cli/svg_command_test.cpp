@@ -7,21 +7,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/cli_test_support.hpp"
 #include "cli/commands.hpp"
 
 namespace tavrin {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using cli::test_support::Outcome;
 
-Outcome runCli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int status = cli::run(args, out, err);
-    return {status, out.str(), err.str()};
-}
+Outcome runCli(const std::vector<std::string>& args) { return cli::test_support::runInProcess(args); }
 
 // Tests run as parallel processes: each writes files under its own name.
 std::string tempPath(const std::string& name) {

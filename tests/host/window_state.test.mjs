@@ -145,10 +145,12 @@ describe('the desktop window between runs', { skip: skipReason() || missingTool(
     const home = newHome();
     await webViewStorage(home).write(WINDOW_KEY, JSON.stringify({ width: 500, height: 400 }));
     const program = await start(home);
-    const g = await waitForGeometry(program, MINIMUM, 'the window at its minimum size');
+    await waitForGeometry(program, MINIMUM, 'the window at its minimum size');
     // The restore's resize is a resize like any other: recorded, with the place the system chose.
+    // The window manager may still be placing the window when it reaches its size, so the record
+    // is compared with where the window is now.
     await waitFor(async () => {
-      const r = await storedRecord(home);
+      const [r, g] = [await storedRecord(home), await geometry(program)];
       return r && r.width === MINIMUM.width && r.height === MINIMUM.height && r.x === g.x && r.y === g.y;
     }, 'the minimum size recorded');
     await stop(program);

@@ -235,8 +235,9 @@ export const BACKDROP_SPOT = [400, 700];
 
 // Starts the real program on the display with the given arguments, in cwd, with home's folders.
 // The first-run tips are closed on the way (see Program) unless { tips: 'keep' }; `env` adds to
-// or replaces variables of the environment (a session bus, say).
-export function launch(display, home, args = [], { cwd = home.home, tips = 'pass', env: extraEnv = {} } = {}) {
+// or replaces variables of the environment (a session bus, say); `executable` runs another build
+// of the program (the update tests' test build) instead of build/bin/tavrin.
+export function launch(display, home, args = [], { cwd = home.home, tips = 'pass', env: extraEnv = {}, executable = program } = {}) {
   const env = {
     ...process.env,
     DISPLAY: display,
@@ -248,7 +249,7 @@ export function launch(display, home, args = [], { cwd = home.home, tips = 'pass
     NO_AT_BRIDGE: '1',
     ...extraEnv,
   };
-  const child = spawn(program, args, { cwd, env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
+  const child = spawn(executable, args, { cwd, env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
   return new Program(child, display, home, { tips });
 }
 

@@ -71,7 +71,8 @@ void Updater::check(CheckDone done) {
                                        .maxBytes = settings_.maxManifestBytes,
                                        .connectTimeoutMs = settings_.checkTimeoutMs,
                                        .totalTimeoutMs = settings_.checkTimeoutMs,
-                                       .stallSeconds = settings_.stallSeconds,
+                                       // The manifest is small: the whole request's time bounds it.
+                                       .stallSeconds = (settings_.checkTimeoutMs + 999) / 1000,
                                        .sink =
                                            [body](std::string_view bytes) {
                                                body->append(bytes);

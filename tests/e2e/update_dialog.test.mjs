@@ -51,6 +51,14 @@ function standInHost({ check, install = null }) {
 }
 
 const OFFER = { version: '0.1.5', notes: 'Faster layout.\nFixes.', current_version: '0.1.4', pub_date: '2026-12-01' };
+// The dialog as it offers OFFER, ready to install.
+const OFFERED = {
+  sentence: 'Tavrin 0.1.5 is ready to install.',
+  notes: 'Faster layout.\nFixes.',
+  progress: null,
+  error: null,
+  buttons: ['Install update', 'Later'],
+};
 
 async function withHost(ed, host) {
   await ed.context.addInitScript(standInHost, host);
@@ -84,13 +92,7 @@ describe('the update dialog', { skip: skipReason() }, () => {
     session.scenario(async (ed) => {
       await withHost(ed, { check: OFFER });
       await dialog(ed).waitFor();
-      assert.deepEqual(await shown(ed), {
-        sentence: 'Tavrin 0.1.5 is ready to install.',
-        notes: 'Faster layout.\nFixes.',
-        progress: null,
-        error: null,
-        buttons: ['Install update', 'Later'],
-      });
+      assert.deepEqual(await shown(ed), OFFERED);
       await ed.page.keyboard.press('Escape');
       await ed.page.mouse.click(20, 400);
       assert.notEqual(await shown(ed), null);
@@ -143,13 +145,7 @@ describe('the update dialog', { skip: skipReason() }, () => {
       await question.getByRole('button', { name: 'Cancel' }).click();
       await question.waitFor({ state: 'detached' });
       await ed.page.waitForFunction(() => document.querySelector('.update-dialog button:not(:disabled)'));
-      assert.deepEqual(await shown(ed), {
-        sentence: 'Tavrin 0.1.5 is ready to install.',
-        notes: 'Faster layout.\nFixes.',
-        progress: null,
-        error: null,
-        buttons: ['Install update', 'Later'],
-      });
+      assert.deepEqual(await shown(ed), OFFERED);
       assert.deepEqual(await updateCalls(ed), ['update_check', 'update_download']);
       assert.equal(await ed.page.evaluate(() => window.tavrin.snapshot.dirty), true);
 
@@ -169,13 +165,7 @@ describe('the update dialog', { skip: skipReason() }, () => {
       await ed.page.waitForFunction(() => window.finishDownload);
       await ed.page.evaluate(() => window.finishDownload('The downloaded update does not match its signature.'));
       await ed.page.locator('.update-error').waitFor();
-      assert.deepEqual(await shown(ed), {
-        sentence: 'Tavrin 0.1.5 is ready to install.',
-        notes: 'Faster layout.\nFixes.',
-        progress: null,
-        error: 'The downloaded update does not match its signature.',
-        buttons: ['Install update', 'Later'],
-      });
+      assert.deepEqual(await shown(ed), { ...OFFERED, error: 'The downloaded update does not match its signature.' });
       assert.deepEqual(await ed.page.evaluate(() => window.consoleErrors), [
         'Update install failed: The downloaded update does not match its signature.',
       ]);

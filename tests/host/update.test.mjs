@@ -181,6 +181,23 @@ describe('updates in the desktop program', { skip: whyNot() }, () => {
     assert.ok(program.running);
   });
 
+  test('closing the window while a download stalls ends the program and leaves no partial download beside it', async () => {
+    const update = await signed('closed-midway', RECORDER + '# padding\n'.repeat(20_000));
+    server.state.manifest = server.manifest('0.1.5', 'closed-midway', update.signature);
+    server.state.downloads = [{ body: update.body, stall: true }];
+    const { program, folder, untouched, leftovers } = await start();
+    await program.waitForTitle(TITLE);
+    await waitFor(() => program.dimmed(), 'the update dialog');
+    await program.keys('Return');
+    await waitFor(() => leftovers().length === 1 && server.state.stalled.length === 1, 'the download to start');
+    // File > Close: the document has no unsaved changes, so the window goes at once.
+    await program.chooseLastMenuItem(16, 10);
+    assert.deepEqual(await program.ended(), { code: 0, signal: null });
+    assert.ok(untouched());
+    assert.deepEqual(leftovers(), []);
+    assert.ok(!fs.existsSync(path.join(folder, 'restarted.txt')));
+  });
+
   test('a wrong key id, another key\'s signature and a changed trusted comment are refused as minisign refuses them', async () => {
     const good = await signed('signature-cases', RECORDER);
     const byOther = await signed('by-other', RECORDER, { key: other });

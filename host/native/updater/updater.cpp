@@ -41,6 +41,8 @@ Updater::Updater(UpdateSettings settings, std::string runningVersion, Post post)
 Updater::~Updater() {
     cancelled_->store(true);
     if (worker_.joinable()) worker_.join();
+    // A download cut short by the program's end leaves nothing beside the program.
+    if (!downloading_.empty()) ::unlink(downloading_.c_str());
     discardPending();
 }
 
@@ -125,6 +127,7 @@ void Updater::download(Progress progress, Done done) {
     const auto temporary = makeTemporaryBeside(programPath_);
     if (!temporary.ok()) return refuse(temporary.message());
 
+    downloading_ = temporary.value();
     progress("Started");
     const auto cancelled = cancelled_;
     runOnWorker([this, cancelled, progress, done, url = offered_->url, path = temporary.value(),
@@ -165,6 +168,7 @@ void Updater::download(Progress progress, Done done) {
         post_([this, cancelled, done, path, verified] {
             if (cancelled->load()) return;
             busy_ = false;
+            downloading_.clear();
             if (!verified.ok()) {
                 ::unlink(path.c_str());
                 trace("download failed: " + verified.message());

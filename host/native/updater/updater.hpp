@@ -60,7 +60,8 @@ private:
     const Post post_;
     std::string programPath_;  // read at start-up, before any update could replace it
     std::optional<UpdateManifest> offered_;
-    std::string pending_;  // the verified download, waiting for install()
+    std::string downloading_;  // the temporary file of a download under way
+    std::string pending_;      // the verified download, waiting for install()
     bool busy_ = false;
     bool installed_ = false;
     std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);

@@ -188,8 +188,9 @@ describe('updates in the desktop program', { skip: whyNot() }, () => {
     const { program, folder, untouched, leftovers } = await start();
     await program.waitForTitle(TITLE);
     await waitFor(() => program.dimmed(), 'the update dialog');
+    const stalledBefore = server.state.stalled.length;
     await program.keys('Return');
-    await waitFor(() => leftovers().length === 1 && server.state.stalled.length === 1, 'the download to start');
+    await waitFor(() => leftovers().length === 1 && server.state.stalled.length > stalledBefore, 'the download to start');
     // File > Close: the document has no unsaved changes, so the window goes at once.
     await program.chooseLastMenuItem(16, 10);
     assert.deepEqual(await program.ended(), { code: 0, signal: null });

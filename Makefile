@@ -34,7 +34,7 @@ page: wasm
 # The desktop program carries the built page inside itself, so it is linked after the page.
 host: native page
 	@node scripts/embed-page.mjs $(BUILD)/page $(NATIVE_DIR)/generated/page_assets_data.cpp
-	@cmake --build $(NATIVE_DIR) --target tavrin tavrin-test-host
+	@cmake --build $(NATIVE_DIR) --target tavrin tavrin-test-host tavrin-update-test
 
 # The page's TypeScript against its types; a type error fails `make test` before the long build.
 typecheck: bootstrap

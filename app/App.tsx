@@ -13,6 +13,7 @@ import { StencilPalette } from '../templates/StencilPalette';
 import { followWindowTitle } from '../appearance/window_title';
 import { ProductDialogs } from '../appearance/ProductDialogs';
 import { productDialogs } from '../appearance/product_dialogs';
+import { UpdateDialog } from '../host/workflows/UpdateDialog';
 
 // Input elements that take no typing: a key pressed while one has the focus is the editor's.
 // (The hidden file picker keeps the focus after a pick; Ctrl+O must still work then.)
@@ -70,6 +71,7 @@ export function App({ store }: { store: EditorStore }) {
       </div>
       <StatusBar store={store} />
       <ProductDialogs store={store} />
+      <UpdateDialog store={store} />
       <Dialogs store={store} />
     </div>
   );

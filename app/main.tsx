@@ -8,7 +8,8 @@ import { loadCore } from './core';
 import { EditorStore } from './store';
 import { hostPresent } from './host_bridge';
 import { installBrowserFileCommands } from '../host/workflows/browser_files';
-import { installHostFileCommands } from '../host/workflows/host_files';
+import { hostSave, installHostFileCommands } from '../host/workflows/host_files';
+import { installUpdateCheck } from '../host/workflows/update_flow';
 import { followSystemTheme } from '../appearance/theme';
 import { restoreWindow, trackWindow } from '../appearance/window_state';
 import { installAppearanceCommands } from '../appearance/appearance_commands';
@@ -35,6 +36,8 @@ async function start() {
     installAccountCommand(store);
     startAccount();
   }
+  // Once per start, inside the host only: the updater is the host's.
+  if (inHost) installUpdateCheck(store, hostSave(store));
   createRoot(document.getElementById('root')!).render(<App store={store} />);
   (window as unknown as { tavrin: EditorStore }).tavrin = store; // for tests and the console
 }

@@ -7,6 +7,7 @@
 #include "host/native/addresses.hpp"
 #include "host/native/bridge_message.hpp"
 #include "host/native/command_args.hpp"
+#include "host/native/updater/update_operations.hpp"
 #include "model/json_writer.hpp"
 #include "model/number_text.hpp"
 
@@ -63,8 +64,11 @@ struct WindowOperation {
 
 }  // namespace
 
-HostApp::HostApp(HostShell& shell, std::vector<std::string> launchPaths)
-    : shell_(shell), launchPaths_(std::move(launchPaths)) {}
+HostApp::HostApp(HostShell& shell, std::vector<std::string> launchPaths, UpdateSettings updateSettings)
+    : shell_(shell),
+      launchPaths_(std::move(launchPaths)),
+      updater_(std::move(updateSettings), std::string(app_config::kVersion),
+               [&shell](std::function<void()> task) { shell.postToWindowThread(std::move(task)); }) {}
 
 void HostApp::call(std::string_view messageJson, Reply reply) {
     auto parsed = parseBridgeCall(messageJson);
@@ -76,6 +80,10 @@ void HostApp::call(std::string_view messageJson, Reply reply) {
     if (runWindowOperation(message.command, message.argsJson, reply)) return;
     for (const auto& table : tables_)
         if (table(message.command, message.argsJson, [reply](HostReply r) { reply(bridgeReplyJson(r)); })) return;
+    const UpdateCallContext update{updater_, flags_, [reply](const HostReply& r) { reply(bridgeReplyJson(r)); },
+                                   [this](std::string_view event, std::string_view payload) { emit(event, payload); },
+                                   [this] { shell_.endProgram(0); }};
+    if (runUpdateOperation(message.command, update)) return;
 
     reply(bridgeReplyJson(runHostCommand(message.command, message.argsJson, flags_)));
     // allow_app_exit: leaving is confirmed, so the exit it asks for passes the guard.

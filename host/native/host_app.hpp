@@ -12,6 +12,7 @@
 
 #include "host/native/host_commands.hpp"
 #include "host/native/host_shell.hpp"
+#include "host/native/updater/updater.hpp"
 
 namespace tavrin {
 
@@ -28,7 +29,7 @@ public:
     // Receives the reply envelope of one call (see bridge_message.hpp).
     using Reply = std::function<void(const std::string& envelopeJson)>;
 
-    HostApp(HostShell& shell, std::vector<std::string> launchPaths);
+    HostApp(HostShell& shell, std::vector<std::string> launchPaths, UpdateSettings updateSettings = {});
 
     // One call posted by the page. Most replies come back before this returns; a file dialog's
     // comes when the user has answered it.
@@ -79,6 +80,7 @@ private:
     bool launchPathsDelivered_ = false;
     std::multiset<std::string, std::less<>> listened_;
     std::vector<CommandTable> tables_;
+    Updater updater_;
 };
 
 }  // namespace tavrin

@@ -39,6 +39,9 @@ public:
     virtual void endProgram(int code) = 0;
     // Shows a web address in the user's default browser.
     virtual void openInBrowser(const std::string& url) = 0;
+    // Runs task on the window's thread, later; safe to call from any thread. Stand-ins without an
+    // event loop may run it at once.
+    virtual void postToWindowThread(std::function<void()> task) { task(); }
 
     // The main window's geometry (window_geometry.hpp); nothing once the window has gone.
     virtual std::optional<double> scaleFactor() const = 0;

@@ -189,11 +189,20 @@ function reportDirty(store: EditorStore): () => void {
   return store.subscribe(update);
 }
 
+const savers = new WeakMap<EditorStore, () => Promise<boolean>>();
+
+// The plain save of the store's host workflows (what the unsaved-changes question's "Save" runs),
+// for workflows outside this file that ask the question; one that never saves before that.
+export function hostSave(store: EditorStore): () => Promise<boolean> {
+  return savers.get(store) ?? (async () => false);
+}
+
 // Wires the file commands and the host's events to the store; returns the function that stops
 // listening. While the page listens for the window's close requests the host hands them over
 // instead of closing; once it stops, the host closes the window itself again.
 export function installHostFileCommands(store: EditorStore): () => void {
   const files = new HostFiles(store);
+  savers.set(store, files.save);
   store.registerCommand('file-new', () => newDocument(store, files.save));
   installTemplateCommand(store, files.save);
   store.registerCommand('file-open', () => files.openFromDialog());

@@ -16,6 +16,7 @@
 #include "host/native/gtk/page_scheme.hpp"
 #include "host/native/gtk/window_icon.hpp"
 #include "host/native/recent_files.hpp"
+#include "host/native/updater/update_settings.hpp"
 
 namespace tavrin {
 
@@ -38,7 +39,8 @@ WebKitWebsiteDataManager* websiteDataManager() {
 
 }  // namespace
 
-GtkHostWindow::GtkHostWindow(std::vector<std::string> launchPaths) : app_(*this, std::move(launchPaths)) {
+GtkHostWindow::GtkHostWindow(std::vector<std::string> launchPaths)
+    : app_(*this, std::move(launchPaths), builtInUpdateSettings()) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, std::string(app_config::kWindowTitle).c_str());
@@ -289,6 +291,17 @@ void GtkHostWindow::destroyMainWindow() {
             return G_SOURCE_REMOVE;
         },
         this);
+}
+
+void GtkHostWindow::postToWindowThread(std::function<void()> task) {
+    auto* held = new std::function<void()>(std::move(task));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        held, +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 void GtkHostWindow::endProgram(int code) {

@@ -35,6 +35,7 @@ public:
     void destroyMainWindow() override;
     void endProgram(int code) override;
     void openInBrowser(const std::string& url) override;
+    void postToWindowThread(std::function<void()> task) override;
     std::optional<double> scaleFactor() const override;
     std::optional<PhysicalSize> innerSize() const override;
     std::optional<PhysicalPosition> outerPosition() const override;

@@ -13,6 +13,7 @@ import { followSystemTheme } from '../appearance/theme';
 import { restoreWindow, trackWindow } from '../appearance/window_state';
 import { installAppearanceCommands } from '../appearance/appearance_commands';
 import { installProductCommands } from '../appearance/product_dialogs';
+import { startAppsFolderMonitor } from '../apps_folder/start';
 
 async function start() {
   const core = await loadCore();
@@ -20,7 +21,9 @@ async function start() {
   // picker and downloads.
   const inHost = hostPresent();
   const store = new EditorStore(core, { hostPresent: inHost });
-  if (inHost) installHostFileCommands(store);
+  // The shared apps folder is reached only through the host.
+  const appsFolder = inHost ? startAppsFolderMonitor(store) : null;
+  if (appsFolder) installHostFileCommands(store, appsFolder);
   else installBrowserFileCommands(store);
   followSystemTheme({ hostPresent: inHost });
   // The window comes back where it was; recording starts at once and so also keeps the restore.
@@ -28,7 +31,7 @@ async function start() {
   trackWindow();
   installAppearanceCommands(store);
   installProductCommands(store);
-  createRoot(document.getElementById('root')!).render(<App store={store} />);
+  createRoot(document.getElementById('root')!).render(<App store={store} appsFolder={appsFolder} />);
   (window as unknown as { tavrin: EditorStore }).tavrin = store; // for tests and the console
 }
 

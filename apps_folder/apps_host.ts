@@ -3,16 +3,7 @@
 // Outside the host every call fails, so everything here counts as nothing there.
 
 import { invoke } from '../app/host_bridge';
-
-// A file's size and modification time (milliseconds since 1970, with a fraction).
-export interface FileStamp {
-  readonly mtimeMs: number;
-  readonly size: number;
-}
-
-// Two stamps of the same version: equal sizes and times less than 1 ms apart.
-export const sameStamp = (a: FileStamp, b: FileStamp): boolean => a.size === b.size && Math.abs(a.mtimeMs - b.mtimeMs) < 1;
-export const stampKey = (s: FileStamp): string => `${s.mtimeMs}:${s.size}`;
+import type { FileStamp } from './file_stamp';
 
 export interface AppsHost {
   stat(path: string): Promise<FileStamp | null>;

@@ -3,7 +3,8 @@
 // changes (with a notice naming the bot the log credits), otherwise offered as a conflict. Our
 // own saves and reloads call synced(), which takes the version on disk as the one we hold.
 
-import { type AppsHost, type FileStamp, sameStamp, stampKey } from './apps_host';
+import type { AppsHost } from './apps_host';
+import { type FileStamp, sameStamp, stampKey } from './file_stamp';
 import { baseName } from '../host/workflows/file_names';
 
 export const WATCH_INTERVAL_MS = 2000;

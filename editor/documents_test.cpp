@@ -59,9 +59,6 @@ TEST(EditorDocuments, AnEditDuringASaveStaysUnsaved) {
     EXPECT_FALSE(e.state().dirty);
 }
 
-}  // namespace
-}  // namespace tavrin
-
 // The open file read again after someone else changed it: one step that undo takes back to the
 // user's document, which then counts as unsaved again (it is no longer what the file holds).
 TEST(EditorDocuments, AReloadIsOneUndoableStepAndKeepsTheFile) {
@@ -90,3 +87,6 @@ TEST(EditorDocuments, AReloadIsOneUndoableStepAndKeepsTheFile) {
     e.runCommand("edit-redo");
     EXPECT_EQ(e.state().document, theirs);
 }
+
+}  // namespace
+}  // namespace tavrin

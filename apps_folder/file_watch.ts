@@ -42,6 +42,8 @@ export class FileWatch {
   private notice: string | null = null;
   private noticeTimer: ReturnType<typeof setTimeout> | null = null;
   private reloading = false;
+  // Saves of ours under way: what they write is not an outside change, so the watch waits.
+  private ownWrites = 0;
 
   constructor(
     private readonly host: Pick<AppsHost, 'stat'>,
@@ -75,10 +77,11 @@ export class FileWatch {
   async poll(): Promise<void> {
     const path = this.subject.path();
     const baseline = this.baseline;
-    if (path === null || !baseline || baseline.path !== path || this.reloading) return;
+    const busy = () => this.reloading || this.ownWrites > 0;
+    if (path === null || !baseline || baseline.path !== path || busy()) return;
     const stamp = await this.host.stat(path);
     // A file that is missing or cannot be looked at is no change; compared again when it can.
-    if (!stamp || this.baseline !== baseline || this.reloading) return;
+    if (!stamp || this.baseline !== baseline || busy()) return;
     if (!baseline.stamp) {
       baseline.stamp = stamp;
       return;
@@ -136,17 +139,29 @@ export class FileWatch {
     this.setConflict(null);
   }
 
-  // Asked just before a save writes path: false, with the conflict shown, when the file changed
-  // on disk since the version we hold and the user has not been asked about it yet. Writing
-  // then would replace someone else's change that nobody has seen.
-  async mayOverwrite(path: string): Promise<boolean> {
+  // Asked just before a save of ours writes path: false, with the conflict shown, when the file
+  // changed on disk since the version we hold and the user has not been asked about it yet
+  // (writing then would replace someone else's change that nobody has seen). On true the write
+  // counts as ours until writeEnded(): its stamp is no outside change.
+  async beforeWrite(path: string): Promise<boolean> {
     const baseline = this.baseline;
-    if (!baseline || baseline.path !== path || !baseline.stamp || this.conflict) return true;
-    const stamp = await this.host.stat(path);
-    if (!stamp || sameStamp(stamp, baseline.stamp) || this.baseline !== baseline) return true;
-    this.pending = null;
-    this.setConflict(stamp);
-    return false;
+    const unasked = baseline !== null && baseline.path === path && baseline.stamp !== null && !this.conflict && this.ownWrites === 0;
+    if (unasked) {
+      const stamp = await this.host.stat(path);
+      if (stamp && this.baseline === baseline && this.ownWrites === 0 && !sameStamp(stamp, baseline.stamp as FileStamp)) {
+        this.pending = null;
+        this.setConflict(stamp);
+        return false;
+      }
+    }
+    this.ownWrites++;
+    return true;
+  }
+
+  // The write that beforeWrite allowed is over; when it wrote, the document is a copy of the file.
+  writeEnded(path: string, written: boolean): void {
+    this.ownWrites = Math.max(0, this.ownWrites - 1);
+    if (written) this.synced(path);
   }
 
   dismissNotice(): void {

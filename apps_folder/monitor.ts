@@ -2,7 +2,7 @@
 // open file, the user's default one), reads the bots' activity log, keeps our open marker in
 // step with the document, and runs the watch on the open file (file_watch.ts). The views read
 // its state and subscribe to its changes; the file workflows tell it when the document became a
-// faithful copy of a file (synced) and ask it before a save overwrites one (mayOverwrite).
+// faithful copy of a file (synced, writeEnded) and ask it before a save overwrites one (beforeWrite).
 //
 // Timers run while their inputs stay the same and restart at once when they change; a read or
 // search that completes after its inputs changed is dropped (each carries a generation number).
@@ -134,8 +134,12 @@ export class AppsFolderMonitor {
     this.watch.synced(path);
   }
 
-  mayOverwrite(path: string): Promise<boolean> {
-    return this.watch.mayOverwrite(path);
+  beforeWrite(path: string): Promise<boolean> {
+    return this.watch.beforeWrite(path);
+  }
+
+  writeEnded(path: string, written: boolean): void {
+    this.watch.writeEnded(path, written);
   }
 
   start(): void {

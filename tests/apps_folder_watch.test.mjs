@@ -196,19 +196,35 @@ describe('the watch on the open file', () => {
 
   it('a save does not overwrite a change nobody has seen yet', async () => {
     await synced();
-    assert.equal(await watch.mayOverwrite(file), true, 'nothing changed');
+    // Our own write: allowed, and what it writes raises nothing, even while a second save of
+    // ours starts before the first one is over.
+    assert.equal(await watch.beforeWrite(file), true, 'nothing changed');
+    fs.writeFileSync(file, '{"ours":2}');
+    later(1000);
+    assert.equal(await watch.beforeWrite(file), true, 'the file changed, but by our save in flight');
+    await polls(2);
+    assert.equal(watch.state.conflict, null);
+    watch.writeEnded(file, true);
+    watch.writeEnded(file, true);
+    await new Promise((r) => setImmediate(r));
+    await polls(2);
+    assert.equal(watch.state.conflict, null);
+    assert.deepEqual(editor.undo, []);
+
     editor.dirty = true;
     await bot.editFile(FILE, '{"theirs":1}');
     later(3000);
     // The bot wrote after our last poll: the save is held and the conflict shown at once.
-    assert.equal(await watch.mayOverwrite(file), false);
+    assert.equal(await watch.beforeWrite(file), false);
     assert.notEqual(watch.state.conflict, null);
     // Once the user has seen it, saving is their choice.
-    assert.equal(await watch.mayOverwrite(file), true);
+    assert.equal(await watch.beforeWrite(file), true);
+    watch.writeEnded(file, false);
     watch.keepMine();
-    assert.equal(await watch.mayOverwrite(file), true);
+    assert.equal(await watch.beforeWrite(file), true);
+    watch.writeEnded(file, false);
     // Another file (Save As) is not this file's business.
-    assert.equal(await watch.mayOverwrite(path.join(dir, 'elsewhere.tavrin')), true);
+    assert.equal(await watch.beforeWrite(path.join(dir, 'elsewhere.tavrin')), true);
   });
 
   it('watches nothing without a path', async () => {

@@ -40,16 +40,23 @@ export function bytesOf(reply: unknown): Uint8Array | null {
 // What the file workflows tell the watch on the open file (the apps folder's monitor), and ask
 // it. Without one (a plain start, tests of the workflows alone) nothing is watched.
 export interface FileSyncHooks {
-  // The document is now a faithful copy of the file at path.
+  // The document is now a faithful copy of the file at path (it was opened from it).
   synced(path: string): void;
-  // False when the file changed on disk unseen since we read or wrote it: a save then would
-  // replace that change, so it waits for the user's answer.
-  mayOverwrite(path: string): Promise<boolean>;
+  // Before a save writes path: false when the file changed on disk unseen since we read or
+  // wrote it (the save would replace that change, so it waits for the user's answer). Every
+  // true is followed by writeEnded, with whether the file was written.
+  beforeWrite(path: string): Promise<boolean>;
+  writeEnded(path: string, written: boolean): void;
   // The window or the program is about to go.
   leave(): Promise<void>;
 }
 
-const NO_HOOKS: FileSyncHooks = { synced: () => undefined, mayOverwrite: async () => true, leave: async () => undefined };
+const NO_HOOKS: FileSyncHooks = {
+  synced: () => undefined,
+  beforeWrite: async () => true,
+  writeEnded: () => undefined,
+  leave: async () => undefined,
+};
 
 export const CHANGED_ON_DISK = 'This file was changed outside the app. Choose Reload or Keep mine first.';
 
@@ -146,7 +153,7 @@ class HostFiles {
       }
       if (target === null) return false;
     }
-    if (!(await this.hooks.mayOverwrite(target))) {
+    if (!(await this.hooks.beforeWrite(target))) {
       this.store.setStatus(CHANGED_ON_DISK);
       return false;
     }
@@ -156,13 +163,14 @@ class HostFiles {
       await invoke('write_file_bytes', { path: target, contents: Array.from(bytes) });
       written = revision;
     } catch (e) {
+      this.hooks.writeEnded(target, false);
       this.store.setStatus(messageOf(e) ?? SAVE_FAILED);
       return false;
     }
     const name = baseName(target);
     // Edits made while the write was under way are not in the file: they stay unsaved.
     this.store.markSaved(name, target, written);
-    this.hooks.synced(target);
+    this.hooks.writeEnded(target, true);
     await this.remember(target);
     this.store.setStatus(`Saved ${name}`);
     return true;

@@ -10,17 +10,21 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { diagram, shape } from '../e2e/browser.mjs';
 import { TestBot } from '../bot/test_bot.mjs';
-import { grabScreen, launch, makeHome, readDocument, shapesOf, skipReason, startDisplay, unsavedMarkShown, waitFor } from './desktop.mjs';
+import { grabScreen, launch, makeHome, readDocument, shapesOf, skipReason, startDisplay, unsavedMarkShown, waitFor, webViewStorage } from './desktop.mjs';
 
 const FILE = 'Team/Plan.tavrin';
 const TITLE = 'Plan.tavrin — Tavrin';
 const planWith = (...texts) => JSON.stringify(diagram([texts.map((t, i) => shape(`s_${i + 1}`, 100 + 200 * i, 100, 160, 80, { text: t }))]));
 const textsOf = async (file) => shapesOf(await readDocument(file)).map((s) => s.text);
 
-// Where the page's title bar is on screen (below the window's menu bar), and a row of the toolbar
-// just under it: a banner between them moves that row's pixels down.
+// Where the page's title bar is on screen (below the window's menu bar), and a spot of the
+// banner's strip, between the title bar and the toolbar. A conflict has the active control
+// colour there; a notice pushes the toolbar down, whose active tool button ("Select", in the
+// same colour) then starts below the strip instead of inside it.
 const TITLE_BAR = { top: 28, bottom: 76, left: 640, right: 1280 };
-const BANNER_ROWS = { top: 76, bottom: 120 };
+const BANNER_SPOT = [5, 94];
+const ACTIVE_BG = { r: 0xfd, g: 0xe8, b: 0xc4 };
+const SELECT_TOOL_X = 30;
 const ACCENT_FILL = { r: 0xd9, g: 0x82, b: 0x2b };
 const near = (p, q, d = 30) => Math.abs(p.r - q.r) < d && Math.abs(p.g - q.g) < d && Math.abs(p.b - q.b) < d;
 
@@ -46,21 +50,29 @@ const boxOf = (points) => ({
   bottom: Math.max(...points.map((p) => p.y)),
 });
 
-// The primary button of the banner ("Reload"): the accent-filled run in the banner's rows.
-async function bannerButtons(display) {
+// 'conflict', 'notice' or null.
+async function bannerKind(display) {
   const screen = await grabScreen(display);
-  for (let y = BANNER_ROWS.top; y < BANNER_ROWS.bottom; y++) {
-    let first = -1;
-    let last = -1;
-    for (let x = 0; x < 1280; x++) {
-      if (near(screen.pixel(x, y), ACCENT_FILL)) {
-        if (first < 0) first = x;
-        last = x;
-      } else if (first >= 0 && x - last > 3) break;
-    }
-    if (last - first > 30) return { reload: { x: Math.round((first + last) / 2), y: y + 6 }, keepMine: { x: last + 45, y: y + 6 } };
+  if (near(screen.pixel(...BANNER_SPOT), ACTIVE_BG, 6)) return 'conflict';
+  let y = TITLE_BAR.bottom;
+  while (y < 200 && !near(screen.pixel(SELECT_TOOL_X, y), ACTIVE_BG, 6)) y++;
+  return y > BANNER_SPOT[1] + 10 ? 'notice' : null;
+}
+
+// The conflict banner's buttons: "Reload" is accent-filled on the banner's middle row, and
+// "Keep mine" follows it after the gap between items.
+async function conflictButtons(display) {
+  const screen = await grabScreen(display);
+  const y = BANNER_SPOT[1];
+  let first = -1;
+  let last = -1;
+  // The only accent-filled pixels of that row are the button's (its label is drawn over it).
+  for (let x = 0; x < 1280; x++) {
+    if (!near(screen.pixel(x, y), ACCENT_FILL)) continue;
+    if (first < 0) first = x;
+    last = x;
   }
-  return null;
+  return { reload: { x: Math.round((first + last) / 2), y }, keepMine: { x: last + 45, y } };
 }
 
 describe('working beside bots in the desktop program', { skip: skipReason() }, () => {
@@ -94,8 +106,11 @@ describe('working beside bots in the desktop program', { skip: skipReason() }, (
     // The marker says the file is open: the watch has its path from then on.
     await waitFor(() => bot.marker(FILE), 'the open marker');
   }
-  const noBanner = async () => (await bannerButtons(screen.display)) === null;
-  const bannerShown = () => waitFor(() => bannerButtons(screen.display), 'the conflict banner');
+  const banner = () => bannerKind(screen.display);
+  const conflictShown = async () => {
+    await waitFor(async () => (await banner()) === 'conflict', 'the conflict banner', 20_000);
+    return conflictButtons(screen.display);
+  };
   const markerFields = () => JSON.parse(bot.marker(FILE)?.text ?? 'null');
 
   test('the marker: its name, its fields in order, the unsaved flag, the hold, and gone with the file', async () => {
@@ -126,27 +141,25 @@ describe('working beside bots in the desktop program', { skip: skipReason() }, (
     }, 'the badge');
     const badge = boxOf(changed);
     assert.ok(badge.right - badge.left < 40 && badge.bottom - badge.top < 24, `a badge-sized change: ${JSON.stringify(badge)}`);
-    const withBadge = await region(screen.display, TITLE_BAR);
+    const badgeArea = { top: badge.top, bottom: badge.bottom + 1, left: badge.left, right: badge.right + 1 };
+    const withBadge = await region(screen.display, badgeArea);
 
-    // The button lies under the badge's lower left; pressing it opens the popover.
+    // The button lies under the badge's lower left; pressing it opens the popover, which marks
+    // everything as seen: the badge goes.
     await program.click(badge.left - 6, badge.bottom + 6);
-    await waitFor(async () => differences(withBadge, await region(screen.display, { ...TITLE_BAR, top: badge.top, bottom: badge.bottom + 1, left: badge.left, right: badge.right + 1 })).length > 0 || null, 'the badge to clear');
+    await waitFor(async () => differences(withBadge, await region(screen.display, badgeArea)).length > 20, 'the badge to clear');
+    await waitFor(async () => Number(await webViewStorage(home).read('qv.bots.seenAt')) > Date.now() - 60_000, 'the time seen stored');
     await program.keys('Escape');
   });
 
-  // The banner (a notice or a conflict) pushes the toolbar down: the rows under the title bar change.
-  const bannerRows = () => region(screen.display, BANNER_ROWS);
-  const waitForBannerChange = (before, what) =>
-    waitFor(async () => differences(before, await bannerRows()).length > 200, what, 20_000);
   const saved = () => waitFor(async () => !(await unsavedMarkShown(screen.display)), 'the save');
 
   test('a bot edit without unsaved changes is reloaded at once, and Undo returns to our version', async () => {
     await start(['Ours']);
-    const before = await bannerRows();
+    assert.equal(await banner(), null);
     await bot.editFile(FILE, planWith('Bot A', 'Bot B'), { summary: 'Split the step' });
     // The notice shows once the reload is done (two polls, 2 to 4 s after the write).
-    await waitForBannerChange(before, 'the reload notice');
-    assert.ok(await noBanner(), 'a notice, not a conflict');
+    await waitFor(async () => (await banner()) === 'notice', 'the reload notice', 20_000);
     // What the editor holds now: duplicating everything and saving writes the bot's shapes twice.
     await program.keys('ctrl+a', 'ctrl+d', 'ctrl+s');
     await waitFor(async () => (await textsOf(file)).length === 4, 'the save');
@@ -154,8 +167,8 @@ describe('working beside bots in the desktop program', { skip: skipReason() }, (
     // Undo the duplicate, then the reload: our version again.
     await program.keys('ctrl+z', 'ctrl+z', 'ctrl+s');
     await waitFor(async () => JSON.stringify(await textsOf(file)) === '["Ours"]', 'our version back');
-    // Our own saves raised nothing: the notice went after 9 s and nothing came back.
-    await waitFor(async () => differences(before, await bannerRows()).length === 0, 'the notice to go');
+    // The notice goes after 9 s, and our own saves raised nothing.
+    await waitFor(async () => (await banner()) === null, 'the notice to go', 20_000);
   });
 
   test('with unsaved changes the banner asks; "Keep mine" keeps them and asks again at the next change', async () => {
@@ -163,16 +176,16 @@ describe('working beside bots in the desktop program', { skip: skipReason() }, (
     await program.keys('ctrl+a', 'ctrl+d');
     await waitFor(() => unsavedMarkShown(screen.display), 'the unsaved mark');
     await bot.editFile(FILE, planWith('Bot'), { summary: 'Renamed' });
-    const buttons = await bannerButtons(screen.display).then((b) => b ?? bannerShown());
+    const buttons = await conflictShown();
     await program.click(buttons.keepMine.x, buttons.keepMine.y);
-    await waitFor(noBanner, 'the banner to go');
+    await waitFor(async () => (await banner()) === null, 'the banner to go');
     assert.deepEqual(await textsOf(file), ['Bot'], 'the bot version stays on disk');
 
     // A second outside change: asked again after two polls.
     await bot.editFile(FILE, planWith('Bot', 'Bot again'), { summary: 'Added' });
-    await bannerShown();
+    await conflictShown();
     await program.click(buttons.keepMine.x, buttons.keepMine.y);
-    await waitFor(noBanner, 'the banner to go');
+    await waitFor(async () => (await banner()) === null, 'the banner to go');
     // Saving now writes ours: the user has chosen it twice.
     await program.keys('ctrl+s');
     await waitFor(async () => JSON.stringify(await textsOf(file)) === '["Ours","Ours"]', 'our version saved');
@@ -183,7 +196,7 @@ describe('working beside bots in the desktop program', { skip: skipReason() }, (
     await program.keys('ctrl+a', 'ctrl+d');
     await waitFor(() => unsavedMarkShown(screen.display), 'the unsaved mark');
     await bot.editFile(FILE, planWith('Bot'));
-    const buttons = await bannerShown();
+    const buttons = await conflictShown();
     await program.click(buttons.reload.x, buttons.reload.y);
     await waitFor(async () => !(await unsavedMarkShown(screen.display)), 'the reload (no unsaved mark)');
     await program.keys('ctrl+z', 'ctrl+s');
@@ -193,11 +206,10 @@ describe('working beside bots in the desktop program', { skip: skipReason() }, (
   test('a file written in bursts waits until it stands still; a damaged log changes nothing', async () => {
     await start(['Ours']);
     bot.writeRawLog('{"v":1,"bots":[{"id":"x","name":"X","lastSeen":"2026-');
-    const before = await bannerRows();
     // Three parts 1.5 s apart: the parts before the last are no documents, and reloading one
     // would fail; only the whole file, once it stands still, is reloaded.
     await bot.editFile(FILE, planWith('Slow', 'Writer'), { log: false, bursts: 3, gapMs: 1500 });
-    await waitForBannerChange(before, 'the reload notice');
+    await waitFor(async () => (await banner()) === 'notice', 'the reload notice', 20_000);
     await program.keys('ctrl+a', 'ctrl+d', 'ctrl+s');
     await waitFor(async () => (await textsOf(file)).length === 4, 'the save');
     assert.deepEqual((await textsOf(file)).sort(), ['Slow', 'Slow', 'Writer', 'Writer']);
@@ -209,7 +221,7 @@ describe('working beside bots in the desktop program', { skip: skipReason() }, (
     await saved();
     // Two watch polls later still no banner, and the file is ours.
     await new Promise((r) => setTimeout(r, 4500));
-    assert.ok(await noBanner(), 'no conflict banner');
+    assert.equal(await banner(), null, 'no banner');
     assert.deepEqual(await textsOf(file), ['Ours']);
   });
 });

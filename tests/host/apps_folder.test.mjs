@@ -26,6 +26,17 @@ const BANNER_SPOT = [5, 94];
 const ACTIVE_BG = { r: 0xfd, g: 0xe8, b: 0xc4 };
 const SELECT_TOOL_X = 30;
 const ACCENT_FILL = { r: 0xd9, g: 0x82, b: 0x2b };
+// The indicator (first of the title bar's file actions), and the hold checkbox of its popover:
+// 19 px under the rule that opens the popover's last row (the popover's height follows the log).
+const INDICATOR = [741, 50];
+const BORDER = { r: 0xc5, g: 0xce, b: 0xd8 };
+async function holdCheckbox(display) {
+  const screen = await grabScreen(display);
+  // Open once the popover's white covers the canvas's edge under the toolbar.
+  if (!near(screen.pixel(600, 125), { r: 255, g: 255, b: 255 }, 4)) return null;
+  for (let y = 125; y < 600; y++) if (near(screen.pixel(600, y), BORDER, 8)) return [447, y + 19];
+  return null;
+}
 const near = (p, q, d = 30) => Math.abs(p.r - q.r) < d && Math.abs(p.g - q.g) < d && Math.abs(p.b - q.b) < d;
 
 // The pixels of a region, to compare pictures of it.
@@ -125,9 +136,24 @@ describe('working beside bots in the desktop program', { skip: skipReason() }, (
     await program.keys('ctrl+s');
     await waitFor(() => markerFields()?.dirty === false, 'the marker to say saved');
 
+    // The hold, from the indicator's popover: the marker says so at once, and the choice is kept.
+    await program.click(...INDICATOR);
+    await program.click(...(await waitFor(() => holdCheckbox(screen.display), 'the popover')));
+    await waitFor(() => markerFields()?.hold === true, 'the marker to say hold');
+    await waitFor(async () => (await webViewStorage(home).read('qv.bots.hold')) === '1', 'the hold stored');
+    await program.keys('Escape');
+
     // File > New: another document, so the marker goes.
     await program.keys('ctrl+n');
     await waitFor(() => bot.marker(FILE) === null, 'the marker to go');
+  });
+
+  test('the marker goes when the window closes', async () => {
+    await start();
+    // File > Close, with nothing unsaved: the window closes without a question.
+    await program.chooseLastMenuItem(16, 10);
+    assert.equal((await program.ended()).code, 0);
+    assert.equal(bot.marker(FILE), null);
   });
 
   test('the badge counts what the bot did since, and clears when the popover opens', async () => {

@@ -148,6 +148,22 @@ describe('working beside bots in the desktop program', { skip: skipReason() }, (
     await waitFor(() => bot.marker(FILE) === null, 'the marker to go');
   });
 
+  test('without a file, the default apps folder is watched: the indicator shows', async () => {
+    await program?.kill();
+    home?.remove();
+    home = makeHome('tavrin-bots-');
+    const defaultRoot = path.join(home.home, 'pCloud Drive', 'ZO Doza');
+    new TestBot(defaultRoot).connect();
+    program = launch(screen.display, home, []);
+    await program.waitForTitle('Untitled.tavrin — Tavrin');
+    // The robot's strokes, in the text colour, where the title bar is otherwise plain chrome.
+    const [x, y] = INDICATOR;
+    await waitFor(async () => {
+      const area = await region(screen.display, { top: y - 8, bottom: y + 8, left: x - 8, right: x + 8 });
+      return area.pixels.some((p) => (p.r + p.g + p.b) / 3 < 150);
+    }, 'the indicator');
+  });
+
   test('the marker goes when the window closes', async () => {
     await start();
     // File > Close, with nothing unsaved: the window closes without a question.

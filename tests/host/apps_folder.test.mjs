@@ -240,6 +240,7 @@ describe('working beside bots in the desktop program', { skip: skipReason() }, (
     await bot.editFile(FILE, planWith('Bot'));
     const buttons = await conflictShown();
     await program.click(buttons.reload.x, buttons.reload.y);
+    await waitFor(async () => (await banner()) === null, 'the banner to go');
     await waitFor(async () => !(await unsavedMarkShown(screen.display)), 'the reload (no unsaved mark)');
     await program.keys('ctrl+z', 'ctrl+s');
     await waitFor(async () => JSON.stringify(await textsOf(file)) === '["Ours","Ours"]', 'our changes back and saved');

@@ -83,7 +83,8 @@ async function conflictButtons(display) {
     if (first < 0) first = x;
     last = x;
   }
-  return { reload: { x: Math.round((first + last) / 2), y }, keepMine: { x: last + 45, y } };
+  // Pressed near its left end, clear of whatever follows it.
+  return { reload: { x: first + 10, y }, keepMine: { x: last + 45, y } };
 }
 
 describe('working beside bots in the desktop program', { skip: skipReason() }, () => {

@@ -101,6 +101,7 @@ describe('working beside bots in the desktop program', { skip: skipReason() }, (
   after(async () => {
     await program?.kill();
     await screen?.close();
+    home?.remove();
   });
 
   async function start(texts = ['Ours']) {

@@ -14,6 +14,9 @@ import { followWindowTitle } from '../appearance/window_title';
 import { ProductDialogs } from '../appearance/ProductDialogs';
 import { productDialogs } from '../appearance/product_dialogs';
 import { UpdateDialog } from '../host/workflows/UpdateDialog';
+import type { AppsFolderMonitor } from '../apps_folder/monitor';
+import { BotBanner } from '../apps_folder/BotBanner';
+import { BotIndicator } from '../apps_folder/BotIndicator';
 
 // Input elements that take no typing: a key pressed while one has the focus is the editor's.
 // (The hidden file picker keeps the focus after a pick; Ctrl+O must still work then.)
@@ -29,7 +32,7 @@ export function isTextField(target: EventTarget | null): boolean {
   );
 }
 
-export function App({ store }: { store: EditorStore }) {
+export function App({ store, appsFolder = null }: { store: EditorStore; appsFolder?: AppsFolderMonitor | null }) {
   useEffect(() => {
     const down = (e: KeyboardEvent) => {
       const r = store.keyDown(
@@ -61,8 +64,12 @@ export function App({ store }: { store: EditorStore }) {
 
   return (
     <div className="app">
-      <TitleBar store={store} onAbout={() => productDialogs(store).openAbout()} />
-      <div className="banner-slot" />
+      <TitleBar
+        store={store}
+        onAbout={() => productDialogs(store).openAbout()}
+        botIndicator={appsFolder && <BotIndicator monitor={appsFolder} />}
+      />
+      <div className="banner-slot">{appsFolder && <BotBanner monitor={appsFolder} />}</div>
       <Toolbar store={store} />
       <div className="workspace">
         <StencilPalette store={store} />

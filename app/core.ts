@@ -142,6 +142,8 @@ export interface CoreEditor {
     message?: string;
     report?: ChangeReport;
   };
+  // The open file's bytes read again after a change on disk: one undo step, name and path kept.
+  reloadBytes(bytes: Uint8Array, fromArchive: boolean): { ok: boolean; message?: string; report?: ChangeReport };
   // The unsaved mark clears only if the document is still the one of writtenRevision.
   markSaved(fileName: string, filePath: string | null, writtenRevision: number | null): ChangeReport;
   documentRevision(): number;

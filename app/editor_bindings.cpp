@@ -23,6 +23,8 @@
 //     editor.openBytes(bytes, fromArchive, fileName, filePath | null)   a file's bytes (plain JSON,
 //                    or the document.json of an archive with fromArchive true): faster than text
 //     editor.markSaved(fileName, filePath | null, writtenRevision | null)
+//     editor.reloadBytes(bytes, fromArchive)   the open file read again after a change on disk:
+//                    {ok, message?, report?}; one undo returns to the document before it
 //     editor.documentRevision()                 counts the document's changes; a save passes the
 //                                               count it wrote to markSaved
 //   Each input call returns a report:
@@ -218,6 +220,18 @@ public:
         }
         out.set("report", report(editor_.startDocument(std::move(read).value(), textFromJs(fileName),
                                                        optionalTextFromJs(filePath))));
+        return out;
+    }
+    val reloadBytes(const val& bytes, bool fromArchive) {
+        Result<DocumentPtr> read =
+            parseDiagramBytes(bytesFromJs(bytes), fromArchive ? ByteOrderMark::Keep : ByteOrderMark::Remove);
+        val out = val::object();
+        out.set("ok", read.ok());
+        if (!read.ok()) {
+            out.set("message", read.message());
+            return out;
+        }
+        out.set("report", report(editor_.reloadDocument(std::move(read).value())));
         return out;
     }
     val markSaved(const val& fileName, const val& filePath, const val& writtenRevision) {
@@ -453,6 +467,7 @@ EMSCRIPTEN_BINDINGS(tavrin_editor) {
         .function("openJson", &JsEditor::openJson)
         .function("openBytes", &JsEditor::openBytes)
         .function("markSaved", &JsEditor::markSaved)
+        .function("reloadBytes", &JsEditor::reloadBytes)
         .function("documentRevision", &JsEditor::documentRevision)
         .function("state", &JsEditor::state)
         .function("scene", &JsEditor::scene)

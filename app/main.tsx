@@ -16,6 +16,7 @@ import { installAppearanceCommands } from '../appearance/appearance_commands';
 import { installProductCommands } from '../appearance/product_dialogs';
 import { startAccount } from '../account/account_session';
 import { installAccountCommand } from '../account/AccountDialog';
+import { startAppsFolderMonitor } from '../apps_folder/start';
 
 async function start() {
   const core = await loadCore();
@@ -23,7 +24,9 @@ async function start() {
   // picker and downloads.
   const inHost = hostPresent();
   const store = new EditorStore(core, { hostPresent: inHost });
-  if (inHost) installHostFileCommands(store);
+  // The shared apps folder is reached only through the host.
+  const appsFolder = inHost ? startAppsFolderMonitor(store) : null;
+  if (appsFolder) installHostFileCommands(store, appsFolder);
   else installBrowserFileCommands(store);
   followSystemTheme({ hostPresent: inHost });
   // The window comes back where it was; recording starts at once and so also keeps the restore.
@@ -38,7 +41,7 @@ async function start() {
   }
   // Once per start, inside the host only: the updater is the host's.
   if (inHost) installUpdateCheck(store, hostSave(store));
-  createRoot(document.getElementById('root')!).render(<App store={store} />);
+  createRoot(document.getElementById('root')!).render(<App store={store} appsFolder={appsFolder} />);
   (window as unknown as { tavrin: EditorStore }).tavrin = store; // for tests and the console
 }
 

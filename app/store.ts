@@ -140,6 +140,14 @@ export class EditorStore {
   markSaved = (fileName: string, filePath: string | null, writtenRevision?: number) =>
     this.apply(this.editor.markSaved(fileName, filePath, writtenRevision ?? null));
 
+  // The open file's bytes read again (after a change on disk) as one undo step; false with the
+  // reason when they are refused, and the document stays as it was.
+  reloadBytes(bytes: Uint8Array, fromArchive: boolean): { ok: boolean; message?: string } {
+    const r = this.editor.reloadBytes(bytes, fromArchive);
+    if (r.ok && r.report) this.apply(r.report);
+    return { ok: r.ok, message: r.message };
+  }
+
   // Opens a file's bytes; false (with the reason in the status line's hands) when refused.
   openBytes(bytes: Uint8Array, fromArchive: boolean, fileName: string, filePath: string | null): { ok: boolean; message?: string } {
     const r = this.editor.openBytes(bytes, fromArchive, fileName, filePath);

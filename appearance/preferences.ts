@@ -131,13 +131,13 @@ export function writeFlag(key: string, on: boolean): void {
   writeText(key, on ? '1' : '0');
 }
 
-// A time stored as milliseconds since 1970 in decimal text. A missing or malformed value is
-// replaced by now, which is stored and returned.
+// A time stored as milliseconds since 1970 in decimal text. A missing, malformed or zero value
+// (no moment anything could have been seen at) is replaced by now, which is stored and returned.
 export function readTimeOrStoreNow(key: string, now: number = Date.now()): number {
   const text = readText(key);
   if (text !== null && /^\d+$/.test(text)) {
     const ms = Number(text);
-    if (Number.isSafeInteger(ms)) return ms;
+    if (Number.isSafeInteger(ms) && ms > 0) return ms;
   }
   writeTime(key, now);
   return now;

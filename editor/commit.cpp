@@ -1,5 +1,6 @@
 #include "editor/commit.hpp"
 
+#include "editor/settle.hpp"
 #include "model/queries.hpp"
 #include "model/updates.hpp"
 
@@ -60,6 +61,15 @@ void startDocument(EditorState& s, const DocumentPtr& doc, std::string fileName,
     s.pendingSource.reset();
     s.zoom = 1;
     s.pan = kStartPan;
+}
+
+void reloadDocument(EditorState& s, const DocumentPtr& loaded) {
+    settleInteractions(s);
+    s.history.push(s.document);
+    s.document = loaded;
+    s.dirty = false;
+    s.selection.clear();
+    s.pendingSource.reset();
 }
 
 }  // namespace tavrin

@@ -32,4 +32,9 @@ enum class DocumentOrigin { Opened, Started };
 void startDocument(EditorState& s, const DocumentPtr& doc, std::string fileName, std::optional<std::string> filePath,
                    DocumentOrigin origin = DocumentOrigin::Opened);
 
+// The open file, changed on disk, read again: whatever is under way is settled first, then the
+// document as it stands is recorded as one undo step (so undo returns to it), the loaded one
+// becomes current and matches its file. Name, path and view stay: it is the same file.
+void reloadDocument(EditorState& s, const DocumentPtr& loaded);
+
 }  // namespace tavrin

@@ -59,5 +59,34 @@ TEST(EditorDocuments, AnEditDuringASaveStaysUnsaved) {
     EXPECT_FALSE(e.state().dirty);
 }
 
+// The open file read again after someone else changed it: one step that undo takes back to the
+// user's document, which then counts as unsaved again (it is no longer what the file holds).
+TEST(EditorDocuments, AReloadIsOneUndoableStepAndKeepsTheFile) {
+    Editor e;
+    e.startDocument(share(createDocument()), "plan.tavrin", "/tmp/plan.tavrin");
+    e.runCommand("insert-page");
+    e.markSaved("plan.tavrin", "/tmp/plan.tavrin");
+    const DocumentPtr mine = e.state().document;
+    const std::size_t stepsBefore = e.state().history.undoCount();
+    e.runCommand("view-zoom-in");
+    const double zoom = e.state().zoom;
+
+    const DocumentPtr theirs = share(createDocument());
+    const ChangeReport r = e.reloadDocument(theirs);
+    EXPECT_TRUE(r.pageChanged);
+    EXPECT_EQ(e.state().document, theirs);
+    EXPECT_FALSE(e.state().dirty);
+    EXPECT_EQ(e.state().filePath, "/tmp/plan.tavrin");
+    EXPECT_EQ(e.state().fileName, "plan.tavrin");
+    EXPECT_EQ(e.state().zoom, zoom);
+    EXPECT_EQ(e.state().history.undoCount(), stepsBefore + 1);
+
+    e.runCommand("edit-undo");
+    EXPECT_EQ(e.state().document, mine);
+    EXPECT_TRUE(e.state().dirty);
+    e.runCommand("edit-redo");
+    EXPECT_EQ(e.state().document, theirs);
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -287,6 +287,13 @@ ChangeReport Editor::startDocument(const DocumentPtr& doc, std::string fileName,
     });
 }
 
+ChangeReport Editor::reloadDocument(const DocumentPtr& loaded) {
+    return track([&](ChangeReport& r) {
+        tavrin::reloadDocument(s_, loaded);
+        r.pageChanged = true;
+    });
+}
+
 ChangeReport Editor::markSaved(std::string fileName, std::optional<std::string> filePath,
                                std::optional<std::uint64_t> writtenRevision) {
     return track([&](ChangeReport&) {

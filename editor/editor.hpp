@@ -59,6 +59,8 @@ public:
     // New, open, a template: the document replaces the current one and the history is cleared.
     ChangeReport startDocument(const DocumentPtr& doc, std::string fileName, std::optional<std::string> filePath,
                                DocumentOrigin origin = DocumentOrigin::Opened);
+    // The open file read again after a change on disk, as one undoable step (commit.hpp).
+    ChangeReport reloadDocument(const DocumentPtr& loaded);
     // Counts the changes of the document, so that a save can tell which document it wrote.
     std::uint64_t documentRevision() const { return revision_; }
     // After a save: the file's name and path, and the document no longer unsaved if it is still

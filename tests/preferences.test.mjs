@@ -110,7 +110,7 @@ describe('preferences', () => {
 
     store.items.set('t', '1700000000000');
     assert.equal(prefs.readTimeOrStoreNow('t', 5), 1700000000000);
-    for (const bad of ['', '-5', '1.5', '17e11', 'soon', '99999999999999999999']) {
+    for (const bad of ['', '0', '-5', '1.5', '17e11', 'soon', '99999999999999999999']) {
       store.items.set('t', bad);
       assert.equal(prefs.readTimeOrStoreNow('t', 1234), 1234, bad);
       assert.equal(store.items.get('t'), '1234', bad);

@@ -1,7 +1,7 @@
 // The title bar: brand button and document title on the left, the file buttons on the right.
 // The bar is where the window is dragged; its buttons are not.
 
-import { useSyncExternalStore } from 'react';
+import { type ReactNode, useSyncExternalStore } from 'react';
 import type { EditorStore } from '../../app/store';
 import { PRODUCT_ICON, PRODUCT_NAME } from '../../appearance/product';
 import { AppearanceSwitch } from '../../appearance/AppearanceSwitch';
@@ -20,7 +20,8 @@ export function DocumentTitle({ fileName, dirty }: { fileName: string; dirty: bo
   );
 }
 
-export function TitleBar({ store, onAbout }: { store: EditorStore; onAbout?: () => void }) {
+// botIndicator: the apps folder's indicator, first among the file actions when there is one.
+export function TitleBar({ store, onAbout, botIndicator }: { store: EditorStore; onAbout?: () => void; botIndicator?: ReactNode }) {
   useSyncExternalStore(store.subscribe, store.getVersion);
   const { fileName, dirty } = store.snapshot;
   const run = (id: string) => () => store.runPageCommand(id);
@@ -35,6 +36,7 @@ export function TitleBar({ store, onAbout }: { store: EditorStore; onAbout?: () 
         <DocumentTitle fileName={fileName} dirty={dirty} />
       </div>
       <div className="title-bar-right">
+        {botIndicator}
         <AppearanceSwitch />
         <PalettePicker />
         <button type="button" className="ctl-btn" onClick={run('file-new-template')}>

@@ -31,11 +31,34 @@ const EXPORT_FILTERS: Record<ExportKind, { name: string; extensions: string[] }>
 const quietly = (call: Promise<unknown>): void => void call.catch(() => undefined);
 
 // A file's contents as the host sends them: one number per byte. Anything else is no file.
-function bytesOf(reply: unknown): Uint8Array | null {
+export function bytesOf(reply: unknown): Uint8Array | null {
   if (!Array.isArray(reply)) return null;
   if (!reply.every((b) => Number.isInteger(b) && b >= 0 && b <= 255)) return null;
   return Uint8Array.from(reply as number[]);
 }
+
+// What the file workflows tell the watch on the open file (the apps folder's monitor), and ask
+// it. Without one (a plain start, tests of the workflows alone) nothing is watched.
+export interface FileSyncHooks {
+  // The document is now a faithful copy of the file at path (it was opened from it).
+  synced(path: string): void;
+  // Before a save writes path: false when the file changed on disk unseen since we read or
+  // wrote it (the save would replace that change, so it waits for the user's answer). Every
+  // true is followed by writeEnded, with whether the file was written.
+  beforeWrite(path: string): Promise<boolean>;
+  writeEnded(path: string, written: boolean): void;
+  // The window or the program is about to go.
+  leave(): Promise<void>;
+}
+
+const NO_HOOKS: FileSyncHooks = {
+  synced: () => undefined,
+  beforeWrite: async () => true,
+  writeEnded: () => undefined,
+  leave: async () => undefined,
+};
+
+export const CHANGED_ON_DISK = 'This file was changed outside the app. Choose Reload or Keep mine first.';
 
 // A dialog's answer: one path, or null for anything else (cancelled, several, empty).
 const pathOf = (reply: unknown): string | null => (typeof reply === 'string' && reply !== '' ? reply : null);
@@ -45,7 +68,10 @@ class HostFiles {
   // Once the user has agreed to leave, a later close request of the window goes straight through.
   private leavingConfirmed = false;
 
-  constructor(private readonly store: EditorStore) {}
+  constructor(
+    private readonly store: EditorStore,
+    private readonly hooks: FileSyncHooks,
+  ) {}
 
   // A plain save, as the unsaved-changes question's "Save" runs it.
   readonly save = (): Promise<boolean> => this.saveDocument(false);
@@ -100,7 +126,10 @@ class HostFiles {
       this.store.setStatus(OPEN_FAILED);
       return;
     }
-    if (openDiagramBytes(this.store, bytes, baseName(path), path)) await this.remember(path);
+    if (openDiagramBytes(this.store, bytes, baseName(path), path)) {
+      this.hooks.synced(path);
+      await this.remember(path);
+    }
   }
 
   // True when the document is in its file. Save writes to the document's path when it has one;
@@ -124,18 +153,24 @@ class HostFiles {
       }
       if (target === null) return false;
     }
+    if (!(await this.hooks.beforeWrite(target))) {
+      this.store.setStatus(CHANGED_ON_DISK);
+      return false;
+    }
     let written: number;
     try {
       const { bytes, revision } = diagramFileBytes(this.store);
       await invoke('write_file_bytes', { path: target, contents: Array.from(bytes) });
       written = revision;
     } catch (e) {
+      this.hooks.writeEnded(target, false);
       this.store.setStatus(messageOf(e) ?? SAVE_FAILED);
       return false;
     }
     const name = baseName(target);
     // Edits made while the write was under way are not in the file: they stay unsaved.
     this.store.markSaved(name, target, written);
+    this.hooks.writeEnded(target, true);
     await this.remember(target);
     this.store.setStatus(`Saved ${name}`);
     return true;
@@ -156,6 +191,7 @@ class HostFiles {
     if (!this.leavingConfirmed) {
       if (!(await confirmLeave(this.store, this.save))) return;
       this.leavingConfirmed = true;
+      await this.hooks.leave();
       // The host must know before the window goes, or its exit guard would hold the program
       // open (and ask again) once the last window is gone.
       try {
@@ -170,7 +206,9 @@ class HostFiles {
 
   // Any other way of ending the program, held by the host while the document is unsaved.
   async exitProgram(): Promise<void> {
-    if (await confirmLeave(this.store, this.save)) quietly(invoke('allow_app_exit'));
+    if (!(await confirmLeave(this.store, this.save))) return;
+    await this.hooks.leave();
+    quietly(invoke('allow_app_exit'));
   }
 }
 
@@ -200,8 +238,8 @@ export function hostSave(store: EditorStore): () => Promise<boolean> {
 // Wires the file commands and the host's events to the store; returns the function that stops
 // listening. While the page listens for the window's close requests the host hands them over
 // instead of closing; once it stops, the host closes the window itself again.
-export function installHostFileCommands(store: EditorStore): () => void {
-  const files = new HostFiles(store);
+export function installHostFileCommands(store: EditorStore, hooks: FileSyncHooks = NO_HOOKS): () => void {
+  const files = new HostFiles(store, hooks);
   savers.set(store, files.save);
   store.registerCommand('file-new', () => newDocument(store, files.save));
   installTemplateCommand(store, files.save);

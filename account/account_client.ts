@@ -552,6 +552,11 @@ export class AccountClient {
     for (const listener of [...this.listeners]) listener(state);
   }
 
+  // The account service's address; "Manage account…" opens it in the browser.
+  serviceOrigin(): string {
+    return this.origin();
+  }
+
   private origin(): string {
     return this.config?.origin ?? BUILT_IN_ORIGIN;
   }

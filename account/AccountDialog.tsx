@@ -42,11 +42,12 @@ function AccountBody({ close }: { close: () => void }) {
   const [note, setNote] = useState<string | null>(null);
   const [first, setFirst] = useState('');
   const [second, setSecond] = useState('');
-  const field = useRef<HTMLInputElement>(null);
+  const viewBox = useRef<HTMLDivElement>(null);
 
-  // The passphrase field takes the focus whenever the form appears, also after the dialog opened.
+  // A new view replaces the controls, the focused one with them: its own first control (the
+  // passphrase field, or the primary button) takes the focus, so the keyboard goes on working.
   useEffect(() => {
-    if (view === 'setup' || view === 'locked') field.current?.focus();
+    viewBox.current?.querySelector<HTMLElement>('[data-autofocus]')?.focus();
   }, [view]);
 
   // Runs an operation: busy meanwhile, and the note says how it ended.
@@ -98,7 +99,6 @@ function AccountBody({ close }: { close: () => void }) {
       <form onSubmit={(e) => void submit(e)}>
         <p>{setup ? DIALOG_TEXT.setup(PRODUCT_NAME) : DIALOG_TEXT.locked}</p>
         <input
-          ref={field}
           className="qv-account-input"
           type="password"
           placeholder="Sync passphrase"
@@ -189,7 +189,9 @@ function AccountBody({ close }: { close: () => void }) {
       <button type="button" className="qv-account-close" aria-label="Close" onClick={close}>
         ×
       </button>
-      <div className={`qv-account-view qv-account-${view satisfies AccountView}`}>{content}</div>
+      <div ref={viewBox} className={`qv-account-view qv-account-${view satisfies AccountView}`}>
+        {content}
+      </div>
       <p className="qv-account-note" role="status">
         {shownNote}
       </p>

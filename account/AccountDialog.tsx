@@ -56,7 +56,10 @@ function AccountBody({ close }: { close: () => void }) {
     setNote(null);
     try {
       await run();
-      setNote(success);
+      // An operation can complete and still leave words of its own: a sync that found the vault
+      // reset forgets the key and says so. "Settings are up to date." would then be false, so
+      // the state's message is shown instead.
+      setNote(account.getState().message === undefined ? success : null);
       return true;
     } catch (e) {
       setNote(failureNote(e));

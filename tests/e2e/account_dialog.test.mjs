@@ -111,6 +111,8 @@ describe('the account dialog', { skip: skipReason() }, () => {
   const openDialog = (page) => page.evaluate(() => window.tavrin.runPageCommand('help-account'));
   const dialogText = (page) => page.getByRole('dialog').locator('.qv-account-view').innerText();
   const note = (page) => page.getByRole('dialog').getByRole('status');
+  // The note is set when the operation completes, which may be after the view changed.
+  const noteReads = (page, text) => page.waitForFunction((t) => document.querySelector('.qv-account-note')?.textContent === t, text);
 
   it('signed out: its texts; Not now, Escape, the close button and the backdrop close it, a press on the panel does not', () =>
     session.scenario(async (ed) => {
@@ -194,23 +196,21 @@ describe('the account dialog', { skip: skipReason() }, () => {
       await second.fill(PASSPHRASE);
       await turnOn.click();
       await button('Sync now').waitFor();
-      assert.equal(await note(page).innerText(), 'Encrypted sync is on.');
+      await noteReads(page, 'Encrypted sync is on.');
       assert.ok(service.vault && service.settings.has('tavrin-app'));
       assert.match(
         await dialogText(page),
-        /^Tavrin keeps your theme and color palette in step with your other computers, end-to-end encrypted\. Your boards never leave this computer\.\nLast synced .+\.\n/,
+        /^Tavrin keeps your theme and color palette in step with your other computers, end-to-end encrypted\. Your boards never leave this computer\.\n\nLast synced [A-Z][a-z]{2} \d+, \d{4}, \d+:\d{2}\s[AP]M\.\n/,
       );
       await shoot(page, 'synced');
       await button('Sync now').click();
-      await page.waitForFunction(() => document.querySelector('.qv-account-note')?.textContent === 'Settings are up to date.');
+      await noteReads(page, 'Settings are up to date.');
 
       // Offline: the note and the muted line say so.
       await service.stop();
       try {
         await button('Sync now').click();
-        await page.waitForFunction(
-          () => document.querySelector('.qv-account-note')?.textContent === "You're offline. Settings will sync when you're back online.",
-        );
+        await noteReads(page, "You're offline. Settings will sync when you're back online.");
         assert.match(await dialogText(page), /Offline\. Changes will sync when you're back online\./);
       } finally {
         await service.restart();
@@ -219,9 +219,10 @@ describe('the account dialog', { skip: skipReason() }, () => {
       // Another computer resets encrypted sync and stores newer settings: the key is forgotten,
       // the passphrase is asked for, and after unlocking the appearance and palette switch.
       service.resetVault();
+      service.settings.clear(); // the reset removed the blobs of the old vault
       await button('Sync now').click();
       await dialog.getByText('Enter your sync passphrase to turn on encrypted sync on this computer.', { exact: false }).waitFor();
-      assert.equal(await note(page).innerText(), 'Encrypted sync was reset. Enter your sync passphrase again.');
+      await noteReads(page, 'Encrypted sync was reset. Enter your sync passphrase again.');
       assert.match(await dialogText(page), /Forgot it\? Reset encrypted sync on your account page, then choose a new one\./);
       assert.equal(await dialog.getByRole('textbox').count(), 1);
       assert.equal(await first.getAttribute('autocomplete'), 'current-password');
@@ -231,15 +232,13 @@ describe('the account dialog', { skip: skipReason() }, () => {
       const iv = crypto.randomBytes(12);
       const c = crypto.createCipheriv('aes-256-gcm', key, iv);
       c.setAAD(Buffer.from(`${secret.userId}:tavrin-app`));
-      const text = JSON.stringify({ prefs: { 'tavrin.appearance': 'dark', 'tavrin.palette': 'miami' }, changedAt: Date.now() + 60_000 });
+      const text = JSON.stringify({ prefs: { 'tavrin.appearance': 'dark', 'tavrin.palette': 'miami' }, changedAt: Date.now() });
       const ct = Buffer.concat([c.update(text), c.final(), c.getAuthTag()]);
       service.settings.set('tavrin-app', { v: 1, vid: service.vault.id, iv: iv.toString('base64url'), ct: ct.toString('base64url') });
 
       await first.fill('not the passphrase');
       await button('Unlock sync').click();
-      await page.waitForFunction(
-        () => document.querySelector('.qv-account-note')?.textContent === "That passphrase doesn't match. Try again.",
-      );
+      await noteReads(page, "That passphrase doesn't match. Try again.");
       await first.fill(PASSPHRASE);
       await button('Unlock sync').click();
       await button('Sync now').waitFor();
@@ -265,7 +264,7 @@ describe('the account dialog', { skip: skipReason() }, () => {
       service.settings.clear();
       await button('Sync now').click();
       await button('Turn on encrypted sync').waitFor();
-      assert.equal(await note(page).innerText(), 'Encrypted sync was reset. Choose a new sync passphrase.');
+      await noteReads(page, 'Encrypted sync was reset. Choose a new sync passphrase.');
       service.vault = {
         id: 'vault-other',
         salt: 'AAAAAAAAAAAAAAAAAAAAAA',

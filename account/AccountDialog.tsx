@@ -46,9 +46,17 @@ function AccountBody({ close }: { close: () => void }) {
 
   // A new view replaces the controls, the focused one with them: its own first control (the
   // passphrase field, or the primary button) takes the focus, so the keyboard goes on working.
+  // That control may still be disabled while the operation that changed the view ends, and a
+  // disabled control takes no focus; so it is given the focus again once nothing is busy, when
+  // the focus is nowhere in the dialog.
+  const shownView = useRef(view);
   useEffect(() => {
-    viewBox.current?.querySelector<HTMLElement>('[data-autofocus]')?.focus();
-  }, [view]);
+    const box = viewBox.current;
+    const panel = box?.closest('[role="dialog"]');
+    const lost = !panel?.contains(document.activeElement) || document.activeElement === panel;
+    if (shownView.current !== view || (!busy && lost)) box?.querySelector<HTMLElement>('[data-autofocus]')?.focus();
+    shownView.current = view;
+  }, [view, busy]);
 
   // Runs an operation: busy meanwhile, and the note says how it ended.
   async function act(run: () => Promise<void>, success: string | null = null): Promise<boolean> {

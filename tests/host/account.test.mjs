@@ -276,7 +276,7 @@ describe('settings sync between two desktop programs', { skip: accountSkipReason
     await first.keys('Return'); // Sign in with a passkey…
     await waitFor(async () => (await one.secret()) !== null, 'the first sign-in');
     await waitFor(() => service.requestsTo('GET', '/api/vault').length > 0, 'the sign-in\'s sync');
-    await new Promise((r) => setTimeout(r, 500));
+    await new Promise((r) => setTimeout(r, 1500)); // the form drawn, for the picture
     await shot('setup-light');
     // The set-up form has the focus in its first field.
     await first.typeIn(await first.window(), PASSPHRASE);
@@ -308,7 +308,7 @@ describe('settings sync between two desktop programs', { skip: accountSkipReason
     await openAccount(second);
     await second.keys('Return');
     await waitFor(async () => (await two.secret()) !== null, 'the second sign-in');
-    await new Promise((r) => setTimeout(r, 1000));
+    await new Promise((r) => setTimeout(r, 2000)); // the first sync done and its form drawn
     await shot('locked-light');
     // The vault exists: the unlock form, one field.
     await second.typeIn(await second.window(), PASSPHRASE);

@@ -250,17 +250,6 @@ describe('settings sync between two desktop programs', { skip: accountSkipReason
     d.setAuthTag(bytes.subarray(-16));
     return JSON.parse(Buffer.concat([d.update(bytes.subarray(0, -16)), d.final()]).toString('utf8'));
   }
-  // The screen as it is, for a person to look at: build/screenshots/account-desktop/<name>.png.
-  async function shot(name) {
-    if (!fs.existsSync('/usr/bin/xwd') || !fs.existsSync('/usr/local/bin/convert')) return;
-    const folder = path.join(repo, 'build', 'screenshots', 'account-desktop');
-    fs.mkdirSync(folder, { recursive: true });
-    const { stdout } = await run('xwd', ['-root', '-silent'], { env: { ...process.env, DISPLAY: screen.display }, encoding: 'buffer', maxBuffer: 64 << 20 });
-    await new Promise((resolve, reject) => {
-      const child = execFile('convert', ['xwd:-', path.join(folder, `${name}.png`)], (e) => (e ? reject(e) : resolve()));
-      child.stdin.end(stdout);
-    });
-  }
   const quit = async (program) => {
     await program.keys('Escape');
     await program.chooseLastMenuItem(16, 10); // File > Close
@@ -272,12 +261,10 @@ describe('settings sync between two desktop programs', { skip: accountSkipReason
     const first = start(one);
     await first.waitForTitle('Untitled.tavrin — Tavrin');
     await openAccount(first);
-    await shot('signed-out-light');
     await first.keys('Return'); // Sign in with a passkey…
     await waitFor(async () => (await one.secret()) !== null, 'the first sign-in');
     await waitFor(() => service.requestsTo('GET', '/api/vault').length > 0, 'the sign-in\'s sync');
-    await new Promise((r) => setTimeout(r, 1500)); // the form drawn, for the picture
-    await shot('setup-light');
+    await new Promise((r) => setTimeout(r, 500));
     // The set-up form has the focus in its first field.
     await first.typeIn(await first.window(), PASSPHRASE);
     await first.keys('Tab');
@@ -292,12 +279,10 @@ describe('settings sync between two desktop programs', { skip: accountSkipReason
     await first.openMenu(103, 10);
     await first.keys(...Array(17).fill('Down'), 'Return');
     await waitFor(() => storedSettings(secretOne).prefs['tavrin.palette'] === 'miami', 'the palette pushed');
-    // View > Dark Appearance, then the synced view.
+    // View > Dark Appearance travels the same way.
     await first.openMenu(103, 10);
     await first.keys(...Array(9).fill('Down'), 'Return');
     await waitFor(() => storedSettings(secretOne).prefs['tavrin.appearance'] === 'dark', 'the appearance pushed');
-    await openAccount(first);
-    await shot('synced-dark');
     assert.doesNotMatch(JSON.stringify(service.settings.get('tavrin-app')), /miami|tavrin\./);
     assert.doesNotMatch(JSON.stringify(service.vault), /unrelated/);
     await quit(first);
@@ -308,15 +293,13 @@ describe('settings sync between two desktop programs', { skip: accountSkipReason
     await openAccount(second);
     await second.keys('Return');
     await waitFor(async () => (await two.secret()) !== null, 'the second sign-in');
-    await new Promise((r) => setTimeout(r, 2000)); // the first sync done and its form drawn
-    await shot('locked-light');
+    await new Promise((r) => setTimeout(r, 1000)); // the first sync done
     // The vault exists: the unlock form, one field.
     await second.typeIn(await second.window(), PASSPHRASE);
     await second.keys('Return');
     await waitFor(async () => (await two.secret()).vaultKey === secretOne.vaultKey, 'the same key derived on the second computer');
     await waitFor(() => service.requestsTo('GET', '/api/settings/tavrin-app').length >= 4, 'the unlock\'s sync');
     await new Promise((r) => setTimeout(r, 500));
-    await shot('synced-after-unlock-dark');
     await quit(second);
     // The second program applied and kept the first one's palette, and the change time it carries.
     const storage = webViewStorage(two.home);

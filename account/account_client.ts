@@ -4,7 +4,25 @@
 // the host, keeps the access token in memory only, renews it (one renewal for all callers at a
 // time), signs out, and publishes a whole new state record on every change.
 
-import { AccountError, CANCELLED, isCancelled, OFFLINE, RESPONSE_MISMATCH, SIGNED_OUT, SIGNED_OUT_ELSEWHERE } from './account_errors';
+import {
+  AccountError,
+  BLOB_UNREADABLE,
+  CANCELLED,
+  isCancelled,
+  OFFLINE,
+  PASSPHRASE_TOO_SHORT,
+  PASSPHRASE_WRONG,
+  RESPONSE_MISMATCH,
+  setupFailed,
+  SIGN_IN_FIRST,
+  SIGNED_OUT,
+  SIGNED_OUT_ELSEWHERE,
+  syncFailed,
+  VAULT_EXISTS,
+  VAULT_MISSING,
+  VAULT_RESET_CHOOSE,
+  VAULT_RESET_ENTER,
+} from './account_errors';
 import type {
   AccountConfig,
   AccountDeps,
@@ -14,8 +32,21 @@ import type {
   ServiceRequestInit,
   ServiceResponse,
   SyncMeta,
+  VaultRecord,
 } from './account_types';
-import { randomText, textDigest } from './encoding';
+import { base64url, fromBase64url, randomText, textDigest } from './encoding';
+import {
+  checkContext,
+  decryptText,
+  deriveVaultKey,
+  encryptText,
+  KDF_NAME,
+  NEW_VAULT_ITERATIONS,
+  newSalt,
+  settingsContext,
+  VAULT_CHECK_TEXT,
+} from './vault_crypto';
+import { decideSync, parseRemoteSettings, type RemoteSettings } from './sync_decision';
 import { errorText } from '../appearance/error_text';
 import service from './account_service.json';
 
@@ -27,9 +58,24 @@ const SIGN_IN_FAILED = 'Signing in did not work. Try again.';
 // An access token is renewed once it has this little left, so no request carries one that runs
 // out on the way.
 const RENEW_BEFORE_MS = 60_000;
+// Local changes within this long of each other are carried by one sync.
+export const LOCAL_CHANGE_DELAY_MS = 1500;
+const MIN_PASSPHRASE_LENGTH = 8;
 
 type Listener = (state: AccountState) => void;
 type Json = Record<string, unknown>;
+
+const isSuccess = (status: number): boolean => status >= 200 && status <= 299;
+
+// A response body's record; anything else reads as an empty one.
+function jsonRecord(text: string): Json {
+  try {
+    const value = JSON.parse(text) as unknown;
+    return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as Json) : {};
+  } catch {
+    return {};
+  }
+}
 
 // A record without the fields whose value is undefined, frozen: subscribers get values, and
 // "same object" means "unchanged".
@@ -60,6 +106,10 @@ export class AccountClient {
   private refreshing: Promise<string> | null = null;
   private cancelSignIn: (() => void) | null = null;
   private ready: Promise<void> = Promise.resolve();
+  // Set while settings from another computer are written here, so they are not reported back as
+  // a local change.
+  private applying = false;
+  private changeTimer: ReturnType<typeof setTimeout> | null = null;
 
   // Restores a stored sign-in. Never fails: whatever goes wrong leaves the client signed out.
   init(config: AccountConfig, deps: AccountDeps): Promise<void> {
@@ -276,8 +326,199 @@ export class AccountClient {
     }
   }
 
-  // The settings sync. It arrives with the encrypted vault; until then there is nothing to carry.
-  async syncNow(): Promise<void> {}
+  // The user's vault at the service, or null when there is none.
+  async getVault(token: string): Promise<VaultRecord | null> {
+    const response = await this.call('/api/vault', { method: 'GET', headers: { authorization: `Bearer ${token}` } });
+    if (!isSuccess(response.status)) throw syncFailed(response.status);
+    const vault = jsonRecord(response.body).vault;
+    return typeof vault === 'object' && vault !== null ? (vault as VaultRecord) : null;
+  }
+
+  // Makes the vault from a new passphrase and keeps its key here. The passphrase leaves this
+  // computer only as the check value it encrypted.
+  async setupPassphrase(passphrase: string): Promise<void> {
+    await this.ready;
+    const secret = this.secret;
+    if (!secret) throw new AccountError(SIGN_IN_FIRST);
+    if (passphrase.length < MIN_PASSPHRASE_LENGTH) throw new AccountError(PASSPHRASE_TOO_SHORT);
+    const token = await this.accessToken();
+    const salt = newSalt();
+    const key = await deriveVaultKey(passphrase, salt, NEW_VAULT_ITERATIONS);
+    const check = await encryptText(key, VAULT_CHECK_TEXT, checkContext(secret.userId));
+    const response = await this.call('/api/vault', {
+      method: 'PUT',
+      headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json' },
+      body: JSON.stringify({ salt, kdf: { name: KDF_NAME, iterations: NEW_VAULT_ITERATIONS }, check }),
+    });
+    if (response.status === 409) {
+      this.signedIn({ vault: 'locked', message: undefined });
+      throw new AccountError(VAULT_EXISTS, { status: 409 });
+    }
+    if (!isSuccess(response.status)) throw setupFailed(response.status);
+    await this.keepVaultKey(key, String(jsonRecord(response.body).id));
+  }
+
+  // Opens the existing vault with its passphrase and keeps its key here.
+  async unlock(passphrase: string): Promise<void> {
+    await this.ready;
+    const secret = this.secret;
+    if (!secret) throw new AccountError(SIGN_IN_FIRST);
+    const vault = await this.getVault(await this.accessToken());
+    if (!vault) {
+      this.signedIn({ vault: 'setup', message: undefined });
+      throw new AccountError(VAULT_MISSING);
+    }
+    const key = await deriveVaultKey(passphrase, vault.salt, Number(vault.kdf?.iterations));
+    const check = await decryptText(key, vault.check, checkContext(secret.userId)).catch(() => null);
+    if (check !== VAULT_CHECK_TEXT) throw new AccountError(PASSPHRASE_WRONG);
+    await this.keepVaultKey(key, String(vault.id));
+  }
+
+  // Drops the vault key here and asks for the passphrase again. Never fails.
+  async forgetKey(message: string): Promise<void> {
+    const secret = this.secret;
+    if (!secret) return;
+    const { vaultKey: _key, vaultId: _id, ...kept } = secret;
+    await this.store(kept).catch(() => undefined);
+    let vault: 'setup' | 'locked' = 'locked';
+    try {
+      vault = (await this.getVault(await this.accessToken())) ? 'locked' : 'setup';
+    } catch {
+      // not knowing whether a vault exists: ask for the passphrase of the one there probably is
+    }
+    this.signedIn({ vault, message: vault === 'setup' ? VAULT_RESET_CHOOSE : message });
+  }
+
+  // This computer's values of the synced keys, in the configured order; keys without a value are
+  // left out.
+  collect(): Record<string, string> {
+    const out: Record<string, string> = {};
+    for (const key of this.config?.keys ?? []) {
+      const value = this.readLocal(key);
+      if (value !== null) out[key] = value;
+    }
+    return out;
+  }
+
+  // Brings this computer and the service in step: the newer side wins, judged by the change time
+  // each carries. Nothing happens while signed out.
+  async syncNow(): Promise<void> {
+    if (!this.secret) return;
+    try {
+      await this.syncSteps();
+    } catch (e) {
+      if (e instanceof AccountError && e.offline && this.secret) this.publish(stateOf({ ...this.state, offline: true }));
+      throw e;
+    }
+  }
+
+  // A synced preference changed here; one sync follows the last of a burst of changes.
+  notifyLocalChange(): void {
+    if (this.applying || !this.config) return;
+    this.saveMeta({ ...this.meta(), localChangedAt: this.now() });
+    if (this.state.status !== 'signed-in') return;
+    if (this.changeTimer !== null) clearTimeout(this.changeTimer);
+    this.changeTimer = setTimeout(() => {
+      this.changeTimer = null;
+      this.syncNow().catch(() => undefined);
+    }, LOCAL_CHANGE_DELAY_MS);
+  }
+
+  private async syncSteps(): Promise<void> {
+    let token = await this.accessToken();
+    const secret = this.secret;
+    if (!secret) return;
+    if (!secret.vaultKey || !secret.vaultId) {
+      const vault = await this.getVault(token);
+      this.signedIn({ vault: vault ? 'locked' : 'setup', offline: false });
+      return;
+    }
+    const { config } = this.required();
+    const path = `/api/settings/${encodeURIComponent(config.appId)}`;
+    let response = await this.call(path, { method: 'GET', headers: { authorization: `Bearer ${token}` } });
+    if (response.status === 401) {
+      token = await this.accessToken();
+      response = await this.call(path, { method: 'GET', headers: { authorization: `Bearer ${token}` } });
+    }
+    if (!isSuccess(response.status)) throw syncFailed(response.status);
+
+    const key = fromBase64url(secret.vaultKey);
+    const context = settingsContext(secret.userId, config.appId);
+    const data = jsonRecord(response.body).data;
+    let remote: RemoteSettings | null = null;
+    if (data !== null && data !== undefined) {
+      const blob = data as Record<string, unknown>;
+      if (blob.vid !== secret.vaultId) return this.forgetKey(VAULT_RESET_ENTER);
+      try {
+        remote = parseRemoteSettings(await decryptText(key, blob as { iv: string; ct: string }, context));
+      } catch {
+        remote = null;
+      }
+      if (!remote) return this.forgetKey(BLOB_UNREADABLE);
+    }
+
+    const local = this.collect();
+    const meta = this.meta();
+    const decision = decideSync(remote, local, meta.localChangedAt);
+    if (decision === 'apply-remote' && remote) {
+      this.applyRemote(remote.prefs);
+      this.saveMeta({ localChangedAt: remote.changedAt, lastSync: this.now() });
+    } else if (decision === 'push-local') {
+      const changedAt = meta.localChangedAt !== 0 ? meta.localChangedAt : this.now();
+      const sealed = await encryptText(key, JSON.stringify({ prefs: local, changedAt }), context);
+      const put = await this.call(path, {
+        method: 'PUT',
+        headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json' },
+        body: JSON.stringify({ data: { v: 1, vid: secret.vaultId, iv: sealed.iv, ct: sealed.ct } }),
+      });
+      // The vault was replaced under this key: the service refuses what it could never decrypt.
+      if (put.status === 409) return this.forgetKey(VAULT_RESET_ENTER);
+      if (!isSuccess(put.status)) throw syncFailed(put.status);
+      this.saveMeta({ localChangedAt: changedAt, lastSync: this.now() });
+    } else {
+      this.saveMeta({ ...meta, lastSync: this.now() });
+    }
+    this.signedIn({ offline: false, vault: 'ready' });
+  }
+
+  // Writes the synced text values of another computer here and hands the whole record to the
+  // view. A failing callback still ends the applying; the failure then fails the sync.
+  private applyRemote(prefs: Record<string, unknown>): void {
+    const { config } = this.required();
+    this.applying = true;
+    try {
+      for (const [key, value] of Object.entries(prefs)) {
+        if (config.keys.includes(key) && typeof value === 'string') this.writeLocal(key, value);
+      }
+      config.onApplied?.(prefs);
+    } finally {
+      this.applying = false;
+    }
+  }
+
+  private async keepVaultKey(key: Uint8Array<ArrayBuffer>, vaultId: string): Promise<void> {
+    const secret = this.secret;
+    if (!secret) throw new AccountError(SIGN_IN_FIRST);
+    await this.store({ ...secret, vaultKey: base64url(key), vaultId });
+    this.signedIn({ vault: 'ready', message: undefined });
+    await this.syncNow().catch(() => undefined);
+  }
+
+  private readLocal(key: string): string | null {
+    try {
+      return this.deps?.storage?.getItem(key) ?? null;
+    } catch {
+      return null;
+    }
+  }
+
+  private writeLocal(key: string, value: string): void {
+    try {
+      this.deps?.storage?.setItem(key, value);
+    } catch {
+      // a full or failing store: the view still shows the value for this run
+    }
+  }
 
   private async renew(): Promise<string> {
     const secret = this.secret;
@@ -309,6 +550,11 @@ export class AccountClient {
   private publish(state: AccountState): void {
     this.state = state;
     for (const listener of [...this.listeners]) listener(state);
+  }
+
+  // The account service's address; "Manage account…" opens it in the browser.
+  serviceOrigin(): string {
+    return this.origin();
   }
 
   private origin(): string {

@@ -27,7 +27,8 @@ export interface AccountConfig {
   appId: string;
   // The preference keys the settings sync carries.
   keys: string[];
-  onApplied?: (prefs: Record<string, string>) => void;
+  // Gets the whole remote record, also entries that were not written (not synced, not text).
+  onApplied?: (prefs: Record<string, unknown>) => void;
   // Another origin than the built-in one; only a test entry of the page sets it.
   origin?: string;
 }
@@ -66,4 +67,12 @@ export interface CallbackPayload {
   code?: string;
   state?: string;
   error?: string;
+}
+
+// The user's vault as the service returns it; only the iteration count of kdf is read.
+export interface VaultRecord {
+  id: string;
+  salt: string;
+  kdf: { name?: string; iterations: number };
+  check: { iv: string; ct: string };
 }

@@ -5,98 +5,12 @@
 // address with fetch.
 
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { buildSync } from 'esbuild';
 import { AccountServiceStandIn } from './account_service_standin.mjs';
+import { APP_ID, BUILT_IN_ORIGIN, makeClient, makeHost, until } from './client_harness.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-const bundled = buildSync({
-  entryPoints: [path.join(repo, 'account', 'account_client.ts')],
-  bundle: true,
-  format: 'esm',
-  platform: 'neutral',
-  write: false,
-}).outputFiles[0].text;
-const { AccountClient, BUILT_IN_ORIGIN } = await import(`data:text/javascript;base64,${Buffer.from(bundled).toString('base64')}`);
-
-const APP_ID = 'tavrin-app';
 const SIGNED_OUT_ELSEWHERE = 'This app was signed out from your Corvane account.';
 const settle = () => new Promise((r) => setTimeout(r, 0));
-
-// The host as the page sees it: secret commands over a map, listener ports, the callback event,
-// and the opener, which hands the address to the browser below.
-function makeHost(service) {
-  const host = {
-    secrets: new Map(),
-    calls: [],
-    opened: [],
-    listeners: [],
-    nextPort: 41000,
-    failDelete: false,
-    browser: 'follow', // 'follow' | 'wait' (nobody completes the sign-in)
-    async invoke(command, args = {}) {
-      host.calls.push(command);
-      switch (command) {
-        case 'qv_account_get_secret':
-          return host.secrets.get(args.appId) ?? null;
-        case 'qv_account_set_secret':
-          host.secrets.set(args.appId, args.value);
-          return null;
-        case 'qv_account_delete_secret':
-          if (host.failDelete) throw 'the credential store failed';
-          host.secrets.delete(args.appId);
-          return null;
-        case 'qv_account_listen':
-          return host.nextPort++;
-        case 'qv_account_device_name':
-          if (host.noDeviceName) throw 'no name';
-          return 'studio pc';
-        default:
-          throw `unknown command ${command}`;
-      }
-    },
-    listen(event, handler) {
-      const entry = { event, handler };
-      host.listeners.push(entry);
-      return () => host.listeners.splice(host.listeners.indexOf(entry), 1);
-    },
-    emit(payload) {
-      for (const l of [...host.listeners]) if (l.event === 'qv-account-callback') l.handler(payload);
-    },
-    // The browser: loads the authorize page, and the host listener reports the redirect's
-    // parameters under its port.
-    async openUrl(url) {
-      host.opened.push(url);
-      if (host.browser !== 'follow') return;
-      const answer = await fetch(url, { redirect: 'manual' });
-      const back = new URL(answer.headers.get('location'));
-      const payload = { port: Number(back.port) };
-      for (const name of ['code', 'state', 'error']) if (back.searchParams.has(name)) payload[name] = back.searchParams.get(name);
-      setTimeout(() => host.emit(payload), 0);
-    },
-  };
-  return host;
-}
-
-function makeClient(service, host, { now, storage = new Map() } = {}) {
-  const client = new AccountClient();
-  const states = [];
-  client.subscribe((s) => states.push(s));
-  const deps = {
-    invoke: (c, a) => host.invoke(c, a),
-    listen: (e, h) => host.listen(e, h),
-    openUrl: (u) => host.openUrl(u),
-    fetch: async (url, init) => {
-      const r = await fetch(url, { method: init.method, headers: init.headers, body: init.body });
-      return { status: r.status, body: await r.text() };
-    },
-    storage: { getItem: (k) => storage.get(k) ?? null, setItem: (k, v) => storage.set(k, v) },
-    now,
-  };
-  return { client, states, deps, storage, init: () => client.init({ appId: APP_ID, keys: [], origin: service.origin }, deps) };
-}
 
 describe('the account client against the stand-in service', () => {
   let service;
@@ -108,6 +22,8 @@ describe('the account client against the stand-in service', () => {
   beforeEach(() => {
     service.requests = [];
     service.next = {};
+    service.vault = null;
+    service.settings.clear();
     host = makeHost(service);
   });
 
@@ -115,6 +31,7 @@ describe('the account client against the stand-in service', () => {
     const c = makeClient(service, host, options);
     await c.init();
     await c.client.signIn();
+    await until(() => c.client.getState().vault !== undefined); // the sign-in's own sync
     service.requests = [];
     return c;
   }
@@ -132,7 +49,10 @@ describe('the account client against the stand-in service', () => {
     const authorize = new URL(host.opened[0]);
     assert.equal(authorize.origin + authorize.pathname, `${service.origin}/app/authorize`);
     const query = [...authorize.searchParams];
-    assert.deepEqual(query.map(([k]) => k), ['app', 'redirect_uri', 'state', 'code_challenge', 'code_challenge_method', 'device']);
+    assert.deepEqual(
+      query.map(([k]) => k),
+      ['app', 'redirect_uri', 'state', 'code_challenge', 'code_challenge_method', 'device'],
+    );
     const q = Object.fromEntries(query);
     assert.equal(q.app, APP_ID);
     assert.equal(q.redirect_uri, 'http://127.0.0.1:41000/callback');
@@ -154,7 +74,10 @@ describe('the account client against the stand-in service', () => {
     // The stand-in accepted the verifier against the challenge (S256), so a refresh token exists.
     const [refresh] = service.refreshTokens;
     assert.equal(host.secrets.get(APP_ID), JSON.stringify({ refreshToken: refresh, displayName: 'Ada Lovelace', userId: 'u-42' }));
-    assert.deepEqual(states.map((s) => s.status), ['signed-out', 'signing-in', 'signed-in']);
+    assert.deepEqual(
+      states.map((s) => s.status),
+      ['signed-out', 'signing-in', 'signed-in'],
+    );
     assert.deepEqual(client.getState(), { status: 'signed-in', displayName: 'Ada Lovelace' });
     assert.ok(Object.isFrozen(client.getState()));
     // The access token is held in memory: the next request needs no renewal.
@@ -177,8 +100,17 @@ describe('the account client against the stand-in service', () => {
 
   test('a refusal, a mismatched state, the listener time-out and a failed exchange end the attempt', async () => {
     const cases = [
-      { name: 'refused in the browser', arrange: () => (service.next.authorizeError = 'access_denied'), message: undefined, reason: 'cancelled' },
-      { name: 'another state', arrange: () => (service.next.tamperState = true), message: 'The sign-in response did not match. Try again.' },
+      {
+        name: 'refused in the browser',
+        arrange: () => (service.next.authorizeError = 'access_denied'),
+        message: undefined,
+        reason: 'cancelled',
+      },
+      {
+        name: 'another state',
+        arrange: () => (service.next.tamperState = true),
+        message: 'The sign-in response did not match. Try again.',
+      },
       { name: 'the exchange refused', arrange: () => (service.next.tokenStatus = 400), message: 'invalid_grant', exchanged: 1 },
       { name: 'the exchange failing', arrange: () => (service.next.tokenStatus = 503), message: 'Request failed (503)', exchanged: 1 },
     ];
@@ -240,11 +172,19 @@ describe('the account client against the stand-in service', () => {
 
     const again = makeClient(service, host, { storage: first.storage });
     await again.init();
-    assert.deepEqual(again.client.getState(), { status: 'signed-in', displayName: 'Ada Lovelace', lastSync: 1700000000000 });
-    assert.equal(service.requests.length, 0); // nothing asked of the service to start
-    // After a start there is no access token: the first use renews, and the new refresh token is stored.
-    await again.client.accessToken();
-    assert.equal(service.requestsTo('POST', '/api/token').length, 1);
+    // The start's sync finds no vault key here and asks the service whether a vault exists.
+    assert.deepEqual(again.client.getState(), {
+      status: 'signed-in',
+      displayName: 'Ada Lovelace',
+      lastSync: 1700000000000,
+      vault: 'setup',
+      offline: false,
+    });
+    // After a start there is no access token: its first use renews, and the new refresh token is stored.
+    assert.deepEqual(
+      service.requests.map((r) => `${r.method} ${r.path}`),
+      ['POST /api/token', 'GET /api/vault'],
+    );
     assert.notEqual(host.secrets.get(APP_ID), stored);
 
     for (const text of ['not json', '42', 'null', '{"displayName":"no token"}']) {
@@ -258,11 +198,15 @@ describe('the account client against the stand-in service', () => {
   });
 
   test('renewal is shared by every caller in flight, keeps the secret field order, and rotates the refresh token', async () => {
-    host.secrets.set(APP_ID, JSON.stringify({ refreshToken: 'x', displayName: 'Old Name', userId: 'u-42', vaultKey: 'k'.repeat(43), vaultId: 'v1' }));
+    host.secrets.set(
+      APP_ID,
+      JSON.stringify({ refreshToken: 'x', displayName: 'Old Name', userId: 'u-42', vaultKey: 'k'.repeat(43), vaultId: 'v1' }),
+    );
     // A refresh token the stand-in knows, as if issued before this start.
     const seeded = service.token('refresh');
     service.refreshTokens.add(seeded);
     host.secrets.set(APP_ID, host.secrets.get(APP_ID).replace('"x"', JSON.stringify(seeded)));
+    service.vault = { id: 'v1', salt: 's', kdf: { name: 'PBKDF2-SHA256', iterations: 1 }, check: { iv: '', ct: '' } };
     const { client, init } = makeClient(service, host);
     await init();
     assert.equal(client.getState().vault, 'ready');
@@ -366,8 +310,14 @@ describe('the account client against the stand-in service', () => {
     assert.deepEqual(other.client.getState(), { status: 'signed-out' });
     // Without an access token in memory (just restored), the service is not told.
     host.failDelete = false;
+    // (The start's sync cannot reach the service, so none is held.)
     const restored = makeClient(service, host);
-    await restored.init();
+    await service.stop();
+    try {
+      await restored.init();
+    } finally {
+      await service.restart();
+    }
     service.requests = [];
     await restored.client.signOut();
     assert.equal(service.requests.length, 0);
@@ -381,7 +331,10 @@ describe('the account client against the stand-in service', () => {
     await client.signIn();
     stop();
     await client.signOut();
-    assert.deepEqual(seen.map((s) => s.status), ['signed-out', 'signing-in', 'signed-in']);
+    assert.deepEqual(
+      seen.map((s) => s.status),
+      ['signed-out', 'signing-in', 'signed-in'],
+    );
     assert.equal(new Set(seen).size, seen.length); // each a new record
   });
 });

@@ -1,7 +1,8 @@
 // A stand-in for the Corvane account service on 127.0.0.1, speaking exactly the requests the
 // account client sends: the browser's authorize page (answered with the loopback redirect), the
 // token exchange and renewal with PKCE S256 and rotating refresh tokens, logout, and the vault
-// read as one authenticated request. It records every request, so tests can check what was sent,
+// and the per-app settings blob (one vault for its one user: a PUT of a vault when one exists is
+// refused with 409, as is a settings blob that names another vault). It records every request, so tests can check what was sent,
 // and can be told to fail the next token request, refuse the next sign-in in the browser, or go
 // down. HTTP for the page's test entry; HTTPS (with a test authority's certificate) for the
 // desktop program's test build.
@@ -25,6 +26,13 @@ export class AccountServiceStandIn {
     this.issued = []; // every token handed out, to search logs and storage for
     this.next = {}; // tokenStatus, authorizeError, tamperState
     this.counter = 0;
+    this.vault = null; // the stored vault record, as GET returns it
+    this.settings = new Map(); // app id -> the stored blob
+  }
+
+  // The user resets encrypted sync on their account page: a new vault id, or none at all.
+  resetVault({ remove = false } = {}) {
+    this.vault = remove ? null : { ...this.vault, id: `vault-${++this.counter}` };
   }
 
   token(kind) {
@@ -75,9 +83,32 @@ export class AccountServiceStandIn {
       if (route === 'GET /app/authorize') return this.authorize(url, res);
       if (route === 'POST /api/token') return this.tokenRequest(record, res);
       if (route === 'POST /api/logout') return this.authenticated(record, res, () => this.reply(res, 204));
-      if (route === 'GET /api/vault') return this.authenticated(record, res, () => this.reply(res, 200, { vault: null }));
+      if (route === 'GET /api/vault') return this.authenticated(record, res, () => this.reply(res, 200, { vault: this.vault }));
+      if (route === 'PUT /api/vault') return this.authenticated(record, res, () => this.putVault(record, res));
+      const app = url.pathname.startsWith('/api/settings/') ? decodeURIComponent(url.pathname.slice('/api/settings/'.length)) : null;
+      if (app && req.method === 'GET') {
+        const failWith = this.next.settingsStatus;
+        delete this.next.settingsStatus;
+        if (failWith) return this.reply(res, failWith, {});
+        return this.authenticated(record, res, () => this.reply(res, 200, { data: this.settings.get(app) ?? null }));
+      }
+      if (app && req.method === 'PUT') return this.authenticated(record, res, () => this.putSettings(app, record, res));
       this.reply(res, 404, { error: 'not found' });
     });
+  }
+
+  putVault(record, res) {
+    if (this.vault) return this.reply(res, 409, { error: 'vault exists' });
+    const { salt, kdf, check } = JSON.parse(record.body);
+    this.vault = { id: `vault-${++this.counter}`, salt, kdf, check };
+    this.reply(res, 200, { id: this.vault.id });
+  }
+
+  putSettings(app, record, res) {
+    const { data } = JSON.parse(record.body);
+    if (!this.vault || data?.vid !== this.vault.id) return this.reply(res, 409, { error: 'vault changed' });
+    this.settings.set(app, data);
+    this.reply(res, 200, {});
   }
 
   reply(res, status, json) {

@@ -8,13 +8,14 @@
 
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 import { failUnderCI, repo } from '../e2e/browser.mjs';
 import { AccountServiceStandIn } from '../account/account_service_standin.mjs';
-import { launch, makeHome, skipReason, startDisplay, waitFor } from './desktop.mjs';
+import { launch, makeHome, skipReason, startDisplay, waitFor, webViewStorage } from './desktop.mjs';
 import { keyringTools, startPrivateKeyring } from './private_keyring.mjs';
 
 const run = promisify(execFile);
@@ -163,14 +164,20 @@ describe('signing in from the desktop program', { skip: accountSkipReason() }, (
     await program.chooseLastMenuItem(16, 10); // File > Close
     assert.equal((await program.ended()).code, 0);
 
-    // Restarted, it is signed in from the stored secret: the dialog's action is now Sign out.
+    // Restarted, it is signed in from the stored secret; the start's sync found no vault, so the
+    // dialog asks for a new passphrase (the focus in its first field). Sign out is the third
+    // control after it: the second field, Manage account…, Sign out (the disabled button is passed).
     const again = start();
     await again.waitForTitle('Untitled.tavrin — Tavrin');
-    await pressAccountAction(again);
+    await waitFor(() => service.requestsTo('GET', '/api/vault').length > 0, 'the start\'s sync');
+    await again.openMenu(...HELP_MENU);
+    await again.keys('Down', 'Down', 'Return');
+    await new Promise((r) => setTimeout(r, 500));
+    await again.keys('Tab', 'Tab', 'Tab', 'Return');
     await waitFor(async () => (await storedSecret()) === null, 'the secret removed by signing out');
     assert.equal(browser.opened().length, 2, 'no further sign-in was started');
-    // No access token was held after the start, so the service is not told.
-    assert.equal(service.requestsTo('POST', '/api/logout').length, 0);
+    // The start's sync renewed the access token, so the service is told.
+    await waitFor(() => service.requestsTo('POST', '/api/logout').length === 1, 'the service told of the sign-out');
     await again.keys('Escape');
     await again.chooseLastMenuItem(16, 10);
     assert.equal((await again.ended()).code, 0);
@@ -181,5 +188,133 @@ describe('signing in from the desktop program', { skip: accountSkipReason() }, (
     for (const value of service.issued) {
       for (const [where, text] of outputs) assert.equal(text.includes(value), false, `${value.split('-')[0]} found in ${where}`);
     }
+  });
+});
+
+// Two computers of one user: two homes, each with its own data folder, keyring and browser, both
+// programs against the one stand-in. The first sets up encrypted sync and changes the palette; the
+// second unlocks with the passphrase and picks the palette up. A vault reset on the account page
+// makes the second's next push come back with 409: its key is forgotten and the passphrase asked
+// for again. The service only ever holds ciphertext.
+describe('settings sync between two desktop programs', { skip: accountSkipReason() }, () => {
+  const PASSPHRASE = 'four unrelated words here';
+  let screen;
+  let service;
+  let tls;
+  let certificates;
+  const computers = [];
+  const programs = [];
+
+  before(async () => {
+    screen = await startDisplay();
+    certificates = makeHome('tavrin-sync-ca-');
+    tls = await makeCertificates(certificates.home);
+    service = await new AccountServiceStandIn({ tls: { key: tls.key, cert: tls.cert } }).start();
+  });
+  after(async () => {
+    for (const p of programs) await p.kill();
+    for (const c of computers) {
+      await c.keyring?.close();
+      c.home.remove();
+    }
+    await service?.stop();
+    await screen?.close();
+    certificates?.remove();
+  });
+
+  async function computer(name) {
+    const home = makeHome(`tavrin-sync-${name}-`);
+    const keyring = await startPrivateKeyring(home);
+    const browser = installBrowser(home, { ca: tls.ca, port: service.port });
+    const env = { ...keyring.env, TAVRIN_TEST_ACCOUNT_ADDRESS: `127.0.0.1:${service.port}`, TAVRIN_TEST_ACCOUNT_CA: tls.ca };
+    const c = { home, keyring, browser, env, secret: async () => JSON.parse((await keyring.lookup('com.corvane.account', 'tavrin-app')) ?? 'null') };
+    computers.push(c);
+    return c;
+  }
+  function start(c) {
+    const program = launch(screen.display, c.home, [], { env: c.env, executable: testBuild });
+    programs.push(program);
+    return program;
+  }
+  async function openAccount(program) {
+    await program.openMenu(400, 10);
+    await program.keys('Down', 'Down', 'Return');
+    await new Promise((r) => setTimeout(r, 500));
+  }
+  // The stored blob, opened with Node's crypto and the key of a computer's keyring.
+  function storedSettings(secret) {
+    const { iv, ct } = service.settings.get('tavrin-app');
+    const bytes = Buffer.from(ct, 'base64url');
+    const d = crypto.createDecipheriv('aes-256-gcm', Buffer.from(secret.vaultKey, 'base64url'), Buffer.from(iv, 'base64url'));
+    d.setAAD(Buffer.from(`${secret.userId}:tavrin-app`));
+    d.setAuthTag(bytes.subarray(-16));
+    return JSON.parse(Buffer.concat([d.update(bytes.subarray(0, -16)), d.final()]).toString('utf8'));
+  }
+  const quit = async (program) => {
+    await program.keys('Escape');
+    await program.chooseLastMenuItem(16, 10); // File > Close
+    assert.equal((await program.ended()).code, 0);
+  };
+
+  test('set up on one, change the palette, unlock on the other and get it; a reset vault asks again', async () => {
+    const one = await computer('one');
+    const first = start(one);
+    await first.waitForTitle('Untitled.tavrin — Tavrin');
+    await openAccount(first);
+    await first.keys('Return'); // Sign in with a passkey…
+    await waitFor(async () => (await one.secret()) !== null, 'the first sign-in');
+    await waitFor(() => service.requestsTo('GET', '/api/vault').length > 0, 'the sign-in\'s sync');
+    await new Promise((r) => setTimeout(r, 500));
+    // The set-up form has the focus in its first field.
+    await first.typeIn(await first.window(), PASSPHRASE);
+    await first.keys('Tab');
+    await first.typeIn(await first.window(), PASSPHRASE);
+    await first.keys('Return');
+    await waitFor(() => service.settings.has('tavrin-app'), 'the vault set up and the settings pushed');
+    const secretOne = await one.secret();
+    assert.equal(secretOne.vaultId, service.vault.id);
+    await first.keys('Escape');
+
+    // View > Theme: Miami; one sync follows.
+    await first.openMenu(103, 10);
+    await first.keys(...Array(17).fill('Down'), 'Return');
+    await waitFor(() => storedSettings(secretOne).prefs['tavrin.palette'] === 'miami', 'the palette pushed');
+    // View > Dark Appearance travels the same way.
+    await first.openMenu(103, 10);
+    await first.keys(...Array(9).fill('Down'), 'Return');
+    await waitFor(() => storedSettings(secretOne).prefs['tavrin.appearance'] === 'dark', 'the appearance pushed');
+    assert.doesNotMatch(JSON.stringify(service.settings.get('tavrin-app')), /miami|tavrin\./);
+    assert.doesNotMatch(JSON.stringify(service.vault), /unrelated/);
+    await quit(first);
+
+    const two = await computer('two');
+    const second = start(two);
+    await second.waitForTitle('Untitled.tavrin — Tavrin');
+    await openAccount(second);
+    await second.keys('Return');
+    await waitFor(async () => (await two.secret()) !== null, 'the second sign-in');
+    await new Promise((r) => setTimeout(r, 1000)); // the first sync done
+    // The vault exists: the unlock form, one field.
+    await second.typeIn(await second.window(), PASSPHRASE);
+    await second.keys('Return');
+    await waitFor(async () => (await two.secret()).vaultKey === secretOne.vaultKey, 'the same key derived on the second computer');
+    await waitFor(() => service.requestsTo('GET', '/api/settings/tavrin-app').length >= 4, 'the unlock\'s sync');
+    await new Promise((r) => setTimeout(r, 500));
+    await quit(second);
+    // The second program applied and kept the first one's palette, and the change time it carries.
+    const storage = webViewStorage(two.home);
+    assert.equal(await storage.read('tavrin.palette'), 'miami');
+    assert.equal(await storage.read('tavrin.appearance'), 'dark');
+    assert.equal(JSON.parse(await storage.read('corvane.account.tavrin-app')).localChangedAt, storedSettings(secretOne).changedAt);
+
+    // The account page resets encrypted sync; a change on the second is then refused with 409.
+    const again = start(two);
+    await again.waitForTitle('Untitled.tavrin — Tavrin');
+    service.resetVault();
+    await again.openMenu(103, 10);
+    await again.keys(...Array(16).fill('Down'), 'Return'); // Theme: Matrix
+    await waitFor(async () => (await two.secret()).vaultKey === undefined, 'the key forgotten after the refused push');
+    assert.equal(storedSettings(secretOne).prefs['tavrin.palette'], 'miami', 'the refused push stored nothing');
+    await quit(again);
   });
 });

@@ -35,6 +35,9 @@ export async function startPrivateKeyring(home) {
   const tool = (args, input) =>
     new Promise((resolve) => {
       const child = execFile('secret-tool', args, { env, timeout: 10_000 }, (error, stdout) => resolve(error ? null : stdout));
+      // A lookup reads no input and may have ended before it is written: the answer is its exit,
+      // so a broken pipe here is no failure.
+      child.stdin.on('error', () => {});
       child.stdin.end(input ?? '');
     });
   await waitFor(() => tool(['store', '--label=probe', 'service', 'probe', 'account', 'probe'], 'x').then((r) => r !== null), 'the keyring on the private bus');

@@ -1,6 +1,8 @@
 #include "account/native/callback_listener.hpp"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -27,19 +29,18 @@ std::string readRequest(SocketHandle connection) {
     return decodeUtf8(std::string_view(buffer.data(), used), ByteOrderMark::Keep);
 }
 
-// Serves one connection; true when it was the callback, which ends the listener.
-bool serve(SocketHandle connection, int port, const CallbackSender& send, const ListenerTiming& timing) {
+// Serves one connection; the event to report when it was the callback, which ends the listener.
+std::optional<std::string> serve(SocketHandle connection, int port, const ListenerTiming& timing) {
     prepareConnection(connection, timing.receiveTimeout);
     const auto params = parseCallbackRequest(readRequest(connection));
     if (!params) {
         sendAll(connection, kNotFoundResponse);
         closeSocket(connection);
-        return false;
+        return std::nullopt;
     }
     sendAll(connection, successResponse());
-    send(callbackPayloadJson(port, *params));
     closeSocket(connection);
-    return true;
+    return callbackPayloadJson(port, *params);
 }
 
 void listenUntilCallback(LoopbackListener listener, CallbackSender send, ListenerTiming timing) {
@@ -51,13 +52,15 @@ void listenUntilCallback(LoopbackListener listener, CallbackSender send, Listene
             case AcceptResult::Failed: std::this_thread::sleep_for(timing.errorSleep); continue;
             case AcceptResult::Accepted: break;
         }
-        if (serve(connection, listener.port, send, timing)) {
+        if (const auto callback = serve(connection, listener.port, timing)) {
+            // Closed before the report: whoever hears it finds the port shut, never still open.
             closeSocket(listener.socket);
+            send(*callback);
             return;
         }
     }
-    send(timeoutPayloadJson(listener.port));
     closeSocket(listener.socket);
+    send(timeoutPayloadJson(listener.port));
 }
 
 }  // namespace

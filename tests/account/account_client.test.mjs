@@ -20,10 +20,7 @@ describe('the account client against the stand-in service', () => {
   });
   after(() => service.stop());
   beforeEach(() => {
-    service.requests = [];
-    service.next = {};
-    service.vault = null;
-    service.settings.clear();
+    service.clear();
     host = makeHost(service);
   });
 
@@ -73,12 +70,12 @@ describe('the account client against the stand-in service', () => {
 
     // The stand-in accepted the verifier against the challenge (S256), so a refresh token exists.
     const [refresh] = service.refreshTokens;
-    assert.equal(host.secrets.get(APP_ID), JSON.stringify({ refreshToken: refresh, displayName: 'Ada Lovelace', userId: 'u-42' }));
+    assert.equal(host.secrets.get(APP_ID), JSON.stringify({ refreshToken: refresh, displayName: 'Mira Halden', userId: 'u-42' }));
     assert.deepEqual(
       states.map((s) => s.status),
       ['signed-out', 'signing-in', 'signed-in'],
     );
-    assert.deepEqual(client.getState(), { status: 'signed-in', displayName: 'Ada Lovelace' });
+    assert.deepEqual(client.getState(), { status: 'signed-in', displayName: 'Mira Halden' });
     assert.ok(Object.isFrozen(client.getState()));
     // The access token is held in memory: the next request needs no renewal.
     await client.accessToken();
@@ -175,7 +172,7 @@ describe('the account client against the stand-in service', () => {
     // The start's sync finds no vault key here and asks the service whether a vault exists.
     assert.deepEqual(again.client.getState(), {
       status: 'signed-in',
-      displayName: 'Ada Lovelace',
+      displayName: 'Mira Halden',
       lastSync: 1700000000000,
       vault: 'setup',
       offline: false,
@@ -218,7 +215,7 @@ describe('the account client against the stand-in service', () => {
     assert.deepEqual(JSON.parse(renewals[0].body), { grant_type: 'refresh_token', refresh_token: seeded });
     const secret = JSON.parse(host.secrets.get(APP_ID));
     assert.deepEqual(Object.keys(secret), ['refreshToken', 'displayName', 'userId', 'vaultKey', 'vaultId']);
-    assert.equal(secret.displayName, 'Ada Lovelace');
+    assert.equal(secret.displayName, 'Mira Halden');
     assert.ok(service.refreshTokens.has(secret.refreshToken) && !service.refreshTokens.has(seeded));
   });
 

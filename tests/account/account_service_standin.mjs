@@ -15,7 +15,7 @@ const base64url = (buf) => buf.toString('base64').replace(/\+/g, '-').replace(/\
 const s256 = (verifier) => base64url(crypto.createHash('sha256').update(verifier, 'utf8').digest());
 
 export class AccountServiceStandIn {
-  constructor({ tls = null, user = { id: 'u-42', displayName: 'Ada Lovelace' }, accessLifetime = 3600 } = {}) {
+  constructor({ tls = null, user = { id: 'u-42', displayName: 'Mira Halden' }, accessLifetime = 3600 } = {}) {
     this.tls = tls;
     this.user = user;
     this.accessLifetime = accessLifetime;
@@ -28,6 +28,14 @@ export class AccountServiceStandIn {
     this.counter = 0;
     this.vault = null; // the stored vault record, as GET returns it
     this.settings = new Map(); // app id -> the stored blob
+  }
+
+  // A fresh start for the next test: no requests seen, no planned answers, nothing stored.
+  clear() {
+    this.requests = [];
+    this.next = {};
+    this.vault = null;
+    this.settings.clear();
   }
 
   // The user resets encrypted sync on their account page: a new vault id, or none at all.

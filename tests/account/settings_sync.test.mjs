@@ -57,14 +57,11 @@ describe('the settings vault and sync against the stand-in service', () => {
   let service;
   let host;
   before(async () => {
-    service = await new AccountServiceStandIn({ user: { id: USER, displayName: 'Ada Lovelace' } }).start();
+    service = await new AccountServiceStandIn({ user: { id: USER, displayName: 'Mira Halden' } }).start();
   });
   after(() => service.stop());
   beforeEach(() => {
-    service.requests = [];
-    service.next = {};
-    service.vault = null;
-    service.settings.clear();
+    service.clear();
     host = makeHost(service);
   });
 
@@ -72,7 +69,7 @@ describe('the settings vault and sync against the stand-in service', () => {
   function restartedClient({ key = null, local = {}, meta = null, onApplied, now = () => NOW } = {}) {
     const refresh = service.token('refresh');
     service.refreshTokens.add(refresh);
-    const secret = { refreshToken: refresh, displayName: 'Ada Lovelace', userId: USER };
+    const secret = { refreshToken: refresh, displayName: 'Mira Halden', userId: USER };
     if (key) Object.assign(secret, { vaultKey: b64u(key), vaultId: 'vault-a' });
     host.secrets.set(APP_ID, JSON.stringify(secret));
     const storage = new Map(Object.entries(local));
@@ -221,7 +218,7 @@ describe('the settings vault and sync against the stand-in service', () => {
       assert.deepEqual(JSON.parse(storage.get(META)), { localChangedAt: c.expect.localChangedAt, lastSync: NOW }, c.name);
       assert.deepEqual(
         client.getState(),
-        { status: 'signed-in', displayName: 'Ada Lovelace', lastSync: NOW, vault: 'ready', offline: false },
+        { status: 'signed-in', displayName: 'Mira Halden', lastSync: NOW, vault: 'ready', offline: false },
         c.name,
       );
     }

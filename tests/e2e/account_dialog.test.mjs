@@ -169,7 +169,7 @@ describe('the account dialog', { skip: skipReason() }, () => {
       await button('Sign in with a passkey…').click();
       const first = dialog.getByRole('textbox', { name: 'Sync passphrase', exact: true });
       await first.waitFor();
-      assert.equal(await dialog.getByRole('heading').innerText(), 'Signed in as Ada Lovelace');
+      assert.equal(await dialog.getByRole('heading').innerText(), 'Signed in as Mira Halden');
       assert.match(
         await dialogText(page),
         /^Choose a sync passphrase\. Tavrin encrypts your settings on this computer before they are sent, so only your computers can read them\. You'll type it once on each computer\. We can't see it or recover it\.\n/,

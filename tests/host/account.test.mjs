@@ -143,7 +143,7 @@ describe('signing in from the desktop program', { skip: accountSkipReason() }, (
     const secret = JSON.parse(secretText);
     assert.deepEqual(Object.keys(secret), ['refreshToken', 'displayName', 'userId']);
     assert.ok(service.refreshTokens.has(secret.refreshToken));
-    assert.equal(secret.displayName, 'Ada Lovelace');
+    assert.equal(secret.displayName, 'Mira Halden');
 
     // One browser window per attempt, at the service's authorize page, redirecting to its listener.
     const [first, opened] = browser.opened();

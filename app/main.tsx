@@ -29,9 +29,11 @@ async function start() {
   if (appsFolder) installHostFileCommands(store, appsFolder);
   else installBrowserFileCommands(store);
   followSystemTheme({ hostPresent: inHost });
-  // The window comes back where it was; recording starts at once and so also keeps the restore.
-  void restoreWindow();
+  // Recording starts before the restore is asked for: the host hears the listen first, so the
+  // restore's own resize (to the window's minimum, say) is recorded too. The window then comes
+  // back where it was.
   trackWindow();
+  void restoreWindow();
   installAppearanceCommands(store);
   installProductCommands(store);
   // The account needs the host's listener and credential store; in a browser it stays inert.

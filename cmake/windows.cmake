@@ -66,3 +66,17 @@ set_target_properties(tavrin_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TAVRIN
 # One wine start for the whole program: a start per test would cost minutes.
 # PageToSvg.RealConsumersAcceptIt runs Linux's xmllint and rsvg-convert on the SVG.
 add_test(NAME windows_unit_tests COMMAND tavrin_tests --gtest_filter=-PageToSvg.RealConsumersAcceptIt)
+
+# The desktop program's Win32 window and menu, built from the same menu table as on Linux.
+add_library(tavrin_win32_host STATIC
+  host/native/app_menu.cpp
+  host/native/win32/accelerator_keys.cpp
+  host/native/win32/native_menu.cpp)
+target_link_libraries(tavrin_win32_host PUBLIC tavrin_win32_files)
+target_compile_options(tavrin_win32_host PRIVATE ${TAVRIN_WARNINGS})
+add_executable(tavrin WIN32 host/native/win32/main.cpp)
+target_compile_options(tavrin PRIVATE ${TAVRIN_WARNINGS})
+target_link_options(tavrin PRIVATE -municode)
+target_link_libraries(tavrin PRIVATE tavrin_win32_host)
+set_target_properties(tavrin PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TAVRIN_BIN_DIR}")
+target_link_libraries(tavrin_tests PRIVATE tavrin_win32_host)

@@ -67,12 +67,14 @@ set_target_properties(tavrin_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TAVRIN
 # PageToSvg.RealConsumersAcceptIt runs Linux's xmllint and rsvg-convert on the SVG.
 add_test(NAME windows_unit_tests COMMAND tavrin_tests --gtest_filter=-PageToSvg.RealConsumersAcceptIt)
 
-# The desktop program's Win32 window and menu, built from the same menu table as on Linux.
+# The desktop program's Win32 window and menu, built from the same menu table as on Linux, and
+# its per-user data folder.
 add_library(tavrin_win32_host STATIC
   host/native/app_menu.cpp
   host/native/win32/accelerator_keys.cpp
+  host/native/win32/app_data_folder.cpp
   host/native/win32/native_menu.cpp)
-target_link_libraries(tavrin_win32_host PUBLIC tavrin_win32_files)
+target_link_libraries(tavrin_win32_host PUBLIC tavrin_win32_files shell32 ole32 uuid)
 target_compile_options(tavrin_win32_host PRIVATE ${TAVRIN_WARNINGS})
 add_executable(tavrin WIN32 host/native/win32/main.cpp)
 target_compile_options(tavrin PRIVATE ${TAVRIN_WARNINGS})

@@ -35,10 +35,19 @@ const fixtures = fs
   .filter((name) => /\.(json|tavrin)$/.test(name))
   .map((name) => path.join('tests', 'fixtures', name));
 
+// The tool says why whenever it fails, so a failure with no output at all is wine that did not
+// start the program (seen once under load, with a server coming or going); that run is repeated once.
+function runWindows(args, options) {
+  const run = () => spawnSync(wineRun, [windowsCli, ...args], options);
+  const first = run();
+  const silentFailure = first.status !== 0 && first.stdout.length === 0 && first.stderr.length === 0;
+  return silentFailure ? run() : first;
+}
+
 function runBoth(args) {
   const options = { cwd: repo, maxBuffer: 64 << 20 };
   const linux = spawnSync(linuxCli, args, options);
-  const windows = spawnSync(wineRun, [windowsCli, ...args], options);
+  const windows = runWindows(args, options);
   return { linux, windows };
 }
 
@@ -76,7 +85,7 @@ test('save writes the same archive on Windows as on Linux, and refuses the same 
       const linuxOut = path.join(folder, `${base}.linux.tavrin`);
       const windowsOut = path.join(folder, `${base}.windows.tavrin`);
       const linux = spawnSync(linuxCli, ['save', file, linuxOut], { cwd: repo });
-      const windows = spawnSync(wineRun, [windowsCli, 'save', file, windowsOut], { cwd: repo });
+      const windows = runWindows(['save', file, windowsOut], { cwd: repo });
       assert.equal(windows.status, linux.status, `save ${file}: exit status (stderr: ${windows.stderr})`);
       assert.equal(windows.stderr.toString(), linux.stderr.toString(), `save ${file}: standard error`);
       assert.equal(fs.existsSync(windowsOut), fs.existsSync(linuxOut), `save ${file}: a file written`);

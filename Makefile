@@ -5,12 +5,14 @@ BUILD      := build
 NATIVE_DIR := $(BUILD)/native
 WASM_DIR   := $(BUILD)/wasm
 FUZZ_DIR   := $(BUILD)/fuzz
+WINDOWS_DIR := $(BUILD)/windows
 BIN_DIR    := $(CURDIR)/$(BUILD)/bin
 FUZZ_SECONDS ?= 120
 # Debian's emscripten runs its optimiser on Debian's node modules.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all bootstrap build native wasm page host typecheck format-check test bench fuzz run run-browser install format clean
+.PHONY: all bootstrap build native wasm page host typecheck format-check test bench fuzz run run-browser install format clean \
+  windows test-windows
 
 all: build
 
@@ -47,11 +49,25 @@ format-check: bootstrap
 	@git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run -Werror
 	@git ls-files -z '*.ts' '*.tsx' | xargs -0 node_modules/.bin/prettier --check --log-level warn
 
-test: typecheck format-check build
+test: typecheck format-check build windows
 	@echo "== native unit tests (ctest) =="
 	@ctest --test-dir $(NATIVE_DIR) --output-on-failure -j2
 	@echo "== WebAssembly core in Node, and the page in Chromium (node --test) =="
 	@node --test tests/
+	@$(MAKE) --no-print-directory test-windows
+
+# The Windows unit tests under wine.
+test-windows: windows
+	@echo "== Windows unit tests under wine (ctest) =="
+	@ctest --test-dir $(WINDOWS_DIR)/build --output-on-failure
+
+# The Windows programs, cross-built with mingw-w64 (cmake/windows.cmake); wine runs them here.
+windows: bootstrap
+	@scripts/windows-deps
+	@cmake -S . -B $(WINDOWS_DIR)/build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DTAVRIN_WINDOWS_PREFIX=$(CURDIR)/$(WINDOWS_DIR)/deps/prefix -DTAVRIN_BIN_DIR=$(CURDIR)/$(WINDOWS_DIR)/bin >/dev/null
+	@cmake --build $(WINDOWS_DIR)/build -j2
 
 # Native figures first, written as JSON too, so the Node script can set them beside Node's own
 # JSON and zlib and the WebAssembly core, measured on the same text in the same run.

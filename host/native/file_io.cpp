@@ -1,5 +1,7 @@
 #include "host/native/file_io.hpp"
 
+#include "host/native/temporary_names.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -67,49 +69,6 @@ Result<std::string> readWholeFile(const std::string& path) {
 
 namespace {
 
-// The naming rule of the temporary files: temporaryName makes the names and temporaryWriter
-// recognises them, so the two change together. The fields after the target's name are the
-// writer's process id, the clock and a counter, in lower-case hexadecimal.
-constexpr std::string_view kTemporaryPrefix = ".~";
-constexpr std::string_view kTemporarySuffix = ".tmp";
-
-std::string temporaryName(const std::string& folder, const std::string& base) {
-    static std::atomic<unsigned> counter{0};
-    const auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    char fields[64];
-    std::snprintf(fields, sizeof fields, ".%x.%llx.%x", static_cast<unsigned>(::getpid()), ticks & 0xffffffffffULL,
-                  counter.fetch_add(1));
-    return folder + std::string(kTemporaryPrefix) + base + fields + std::string(kTemporarySuffix);
-}
-
-bool isHexField(std::string_view field) {
-    return !field.empty() && field.size() <= 16 &&
-           field.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
-// The process id of the writer whose temporary of the file named base this is; nothing when the
-// name is not certainly one. Exactly three fields must follow the name, so the temporaries of a
-// file whose name merely starts with base ("a.1" against "a") never match.
-std::optional<pid_t> temporaryWriter(std::string_view name, std::string_view base) {
-    const std::string head = std::string(kTemporaryPrefix).append(base) + ".";
-    if (name.size() <= head.size() + kTemporarySuffix.size() || !name.starts_with(head) ||
-        !name.ends_with(kTemporarySuffix))
-        return std::nullopt;
-    std::string_view rest = name.substr(head.size(), name.size() - head.size() - kTemporarySuffix.size());
-    std::vector<std::string_view> fields;
-    while (true) {
-        const std::size_t dot = rest.find('.');
-        fields.push_back(rest.substr(0, dot));
-        if (dot == std::string_view::npos) break;
-        rest.remove_prefix(dot + 1);
-    }
-    if (fields.size() != 3 || !std::all_of(fields.begin(), fields.end(), isHexField)) return std::nullopt;
-    pid_t pid = 0;
-    const auto [end, error] = std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), pid, 16);
-    if (error != std::errc() || pid <= 0) return std::nullopt;
-    return pid;
-}
-
 // A process that still runs may be in the middle of its own save of the same file.
 bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
@@ -121,7 +80,9 @@ void removeStaleTemporaries(const std::string& folder, const std::string& base) 
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(dir)) {
         const auto writer = temporaryWriter(entry->d_name, base);
-        if (!writer || processRuns(*writer)) continue;
+        if (!writer || *writer > static_cast<unsigned long>(std::numeric_limits<pid_t>::max()) ||
+            processRuns(static_cast<pid_t>(*writer)))
+            continue;
         struct stat st {};
         if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             stale.emplace_back(entry->d_name);
@@ -216,7 +177,7 @@ Result<bool> replaceFileContents(const std::string& path, std::string_view bytes
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = temporaryName(folder, base);
+        temporary = temporaryName(folder, base, static_cast<unsigned long>(::getpid()));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST) break;
     }

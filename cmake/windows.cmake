@@ -58,6 +58,10 @@ file(GLOB_RECURSE TAVRIN_WINDOWS_UNIT_TESTS CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/layout/*_test.cpp
   ${CMAKE_SOURCE_DIR}/host/native/win32/*_test.cpp)
 list(FILTER TAVRIN_WINDOWS_UNIT_TESTS EXCLUDE REGEX "model/native/diagram_archive_test\\.cpp$")
+# The host's window-free parts; the accelerators' GTK spelling is plain text and is checked too.
+list(APPEND TAVRIN_WINDOWS_UNIT_TESTS
+  ${CMAKE_SOURCE_DIR}/host/native/host_shell_parts_test.cpp
+  ${CMAKE_SOURCE_DIR}/host/native/gtk/accelerator_text.cpp)
 add_executable(tavrin_tests ${TAVRIN_WINDOWS_UNIT_TESTS})
 target_compile_options(tavrin_tests PRIVATE ${TAVRIN_WARNINGS} -Wno-dangling-else -Wno-restrict)
 target_compile_definitions(tavrin_tests PRIVATE TAVRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -67,14 +71,27 @@ set_target_properties(tavrin_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TAVRIN
 # PageToSvg.RealConsumersAcceptIt runs Linux's xmllint and rsvg-convert on the SVG.
 add_test(NAME windows_unit_tests COMMAND tavrin_tests --gtest_filter=-PageToSvg.RealConsumersAcceptIt)
 
-# The desktop program's Win32 window and menu, built from the same menu table as on Linux, and
-# its per-user data folder.
-add_library(tavrin_win32_host STATIC
+# The desktop host's window-free part, as on Linux: the host commands, the recent-files list, the
+# menu table, launch paths, the bridge's messages and the page assets; with the per-user data
+# folder and the file-system questions answered by Windows.
+add_library(tavrin_win32_host_core STATIC
   host/native/app_menu.cpp
-  host/native/win32/accelerator_keys.cpp
+  host/native/bridge_message.cpp
+  host/native/command_args.cpp
+  host/native/host_commands.cpp
+  host/native/launch_paths.cpp
+  host/native/page_assets.cpp
+  host/native/recent_files.cpp
   host/native/win32/app_data_folder.cpp
+  host/native/win32/file_system_win32.cpp)
+target_link_libraries(tavrin_win32_host_core PUBLIC tavrin_win32_files ${TAVRIN_ZLIB} shell32 ole32 uuid)
+target_compile_options(tavrin_win32_host_core PRIVATE ${TAVRIN_WARNINGS})
+
+# The desktop program's Win32 window and menu, built from the same menu table as on Linux.
+add_library(tavrin_win32_host STATIC
+  host/native/win32/accelerator_keys.cpp
   host/native/win32/native_menu.cpp)
-target_link_libraries(tavrin_win32_host PUBLIC tavrin_win32_files shell32 ole32 uuid)
+target_link_libraries(tavrin_win32_host PUBLIC tavrin_win32_host_core)
 target_compile_options(tavrin_win32_host PRIVATE ${TAVRIN_WARNINGS})
 add_executable(tavrin WIN32 host/native/win32/main.cpp)
 target_compile_options(tavrin PRIVATE ${TAVRIN_WARNINGS})

@@ -1,10 +1,6 @@
 #include "host/native/host_commands.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -12,12 +8,12 @@
 
 #include "host/native/command_args.hpp"
 #include "host/native/file_io.hpp"
+#include "host/native/file_system.hpp"
 #include "host/native/recent_files.hpp"
 #include "model/json_reader.hpp"
 #include "model/json_writer.hpp"
 #include "model/number_text.hpp"
 #include "model/read_limits.hpp"
-#include "model/utf8_decode.hpp"
 
 namespace tavrin {
 
@@ -57,21 +53,19 @@ std::string recentFilesJson(const std::vector<RecentFile>& list) {
 }
 
 bool isFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::error_code ec;
+    return std::filesystem::is_directory(fsPath(path), ec);
 }
 
 std::optional<std::string> homeFolder() {
-    for (const char* name : {"HOME", "USERPROFILE"}) {
-        const char* value = std::getenv(name);
-        if (value && isValidUtf8(value)) return std::string(value);
-    }
+    for (const char* name : {"HOME", "USERPROFILE"})
+        if (auto value = environmentText(name)) return value;
     return std::nullopt;
 }
 
 HostReply writeFileBytes(const std::string& path, const std::string& contents) {
     namespace fs = std::filesystem;
-    const fs::path parent = fs::path(path).parent_path();
+    const fs::path parent = fsPath(path).parent_path();
     if (!parent.empty()) {
         std::error_code ec;
         fs::create_directories(parent, ec);
@@ -85,12 +79,11 @@ HostReply writeFileBytes(const std::string& path, const std::string& contents) {
 }
 
 HostReply fileStat(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || st.st_mtim.tv_sec < 0) return nullReply();
-    const double ms = (static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9) * 1000;
+    const auto facts = fileFacts(path);
+    if (!facts) return nullReply();
     std::string out = "{\"mtime_ms\":";
-    appendNumber(out, ms);
-    out += ",\"size\":" + std::to_string(static_cast<long long>(st.st_size)) + "}";
+    appendNumber(out, facts->mtimeMs);
+    out += ",\"size\":" + std::to_string(facts->size) + "}";
     return replied(std::move(out));
 }
 
@@ -111,8 +104,7 @@ HostReply readFileIfExists(const std::string& path) {
 
 HostReply appsDefaultRoots() {
     std::vector<std::string> candidates;
-    if (auto home = homeFolder())
-        candidates.push_back((std::filesystem::path(*home) / "pCloud Drive" / "ZO Doza").string());
+    if (auto home = homeFolder()) candidates.push_back(pathText(fsPath(*home) / "pCloud Drive" / "ZO Doza"));
     candidates.push_back("P:\\ZO Doza");
     std::string out = "[";
     bool first = true;
@@ -135,7 +127,7 @@ HostReply appDataFile(const std::string& name) {
     auto folder = appDataFolder();
     if (!folder.ok()) return failed(folder.message());
     std::string out;
-    appendJsonString(out, (std::filesystem::path(folder.value()) / name).string());
+    appendJsonString(out, pathText(fsPath(folder.value()) / fsPath(name)));
     return replied(std::move(out));
 }
 
@@ -163,7 +155,7 @@ const std::vector<CommandRow>& commandTable() {
         {"remove_file_quiet",
          {{"path", ArgType::Text}},
          [](const CommandArgs& a, HostFlags&) {
-             ::unlink(a.text("path").c_str());  // any failure, a missing file included, is ignored
+             removeFileQuietly(a.text("path"));
              return nullReply();
          }},
         {"set_document_dirty",

@@ -2,11 +2,11 @@
 // them, the launch paths, the bridge's messages and the page assets.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +17,7 @@
 #include "host/native/app_menu.hpp"
 #include "host/native/bridge_message.hpp"
 #include "host/native/command_args.hpp"
+#include "host/native/file_system.hpp"
 #include "host/native/gtk/accelerator_text.hpp"
 #include "host/native/launch_paths.hpp"
 #include "host/native/page_assets.hpp"
@@ -95,10 +96,11 @@ TEST(AcceleratorText, SpelledAsGtkParsesThem) {
 class LaunchPathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tavrin-launch-" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() / ("tavrin-launch-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir / "folder");
         std::ofstream(dir / "plan.tavrin") << "x";
         std::ofstream(dir / "-dash.tavrin") << "x";
+        std::ofstream(dir / fsPath(kAccented)) << "x";
         previous = fs::current_path();
         fs::current_path(dir);
     }
@@ -106,14 +108,17 @@ protected:
         fs::current_path(previous);
         fs::remove_all(dir);
     }
+    // A name outside ASCII, as UTF-8: Windows must not read it in the local code page.
+    static constexpr const char* kAccented = "Pl\u00e4ne \u5e73\u9762.tavrin";
     fs::path dir, previous;
 };
 
 TEST_F(LaunchPathsTest, KeepsExistingPathsAsGivenInOrder) {
-    const std::string absolute = (dir / "plan.tavrin").string();
-    const std::vector<std::string> given = {"--verbose",    "missing.tavrin", "",       "plan.tavrin",
+    const std::string absolute = pathText(dir / "plan.tavrin");
+    const std::vector<std::string> given = {"--verbose",    "missing.tavrin", "",       "plan.tavrin", kAccented,
                                             "-dash.tavrin", "folder",         absolute, "plan.tavrin"};
-    EXPECT_EQ(collectLaunchPaths(given), (std::vector<std::string>{"plan.tavrin", "folder", absolute, "plan.tavrin"}));
+    EXPECT_EQ(collectLaunchPaths(given),
+              (std::vector<std::string>{"plan.tavrin", kAccented, "folder", absolute, "plan.tavrin"}));
     EXPECT_TRUE(collectLaunchPaths({}).empty());
 }
 

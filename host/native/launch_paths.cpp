@@ -1,6 +1,8 @@
 #include "host/native/launch_paths.hpp"
 
-#include <sys/stat.h>
+#include <system_error>
+
+#include "host/native/file_system.hpp"
 
 namespace tavrin {
 
@@ -8,8 +10,8 @@ std::vector<std::string> collectLaunchPaths(const std::vector<std::string>& argu
     std::vector<std::string> kept;
     for (const auto& argument : arguments) {
         if (argument.empty() || argument.front() == '-') continue;
-        struct stat st {};
-        if (::stat(argument.c_str(), &st) == 0) kept.push_back(argument);
+        std::error_code ec;
+        if (std::filesystem::exists(fsPath(argument), ec)) kept.push_back(argument);
     }
     return kept;
 }

@@ -1,28 +1,48 @@
 #include "host/native/recent_files.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "host/native/file_io.hpp"
+#include "host/native/file_system.hpp"
 #include "model/json_reader.hpp"
 #include "model/json_writer.hpp"
 #include "model/utf8_decode.hpp"
 
 namespace tavrin {
 
+namespace {
+
+// The last separator before end, or npos.
+std::size_t lastSeparator(std::string_view path, std::size_t end) {
+    const auto rbegin = std::make_reverse_iterator(path.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto found = std::find_if(rbegin, path.rend(), isPathSeparator);
+    return found == path.rend() ? std::string_view::npos : static_cast<std::size_t>(path.rend() - found) - 1;
+}
+
+// A Windows drive ("C:") names a volume, not a file.
+bool isDrive(std::string_view component, std::size_t begin) {
+#ifdef _WIN32
+    return begin == 0 && component.size() == 2 && component[1] == ':';
+#else
+    (void)component;
+    (void)begin;
+    return false;
+#endif
+}
+
+}  // namespace
+
 std::string recentFileName(std::string_view path) {
     // Walk the components from the end: empty ones (doubled or trailing separators) and "."
-    // say nothing about the name; ".." or running out means there is no name.
+    // say nothing about the name; "..", a drive or running out means there is no name.
     std::size_t end = path.size();
     while (end > 0) {
-        const std::size_t slash = path.rfind('/', end - 1);
+        const std::size_t slash = lastSeparator(path, end);
         const std::size_t begin = slash == std::string_view::npos ? 0 : slash + 1;
         const std::string_view component = path.substr(begin, end - begin);
-        if (component == "..") break;
+        if (component == ".." || isDrive(component, begin)) break;
         if (!component.empty() && component != ".") return std::string(component);
         if (slash == std::string_view::npos) break;
         end = slash;
@@ -153,36 +173,19 @@ std::string recentFilesText(const std::vector<RecentFile>& list) {
     return out;
 }
 
-Result<std::string> appDataFolder() {
-    namespace fs = std::filesystem;
-    fs::path base;
-    // A relative XDG_DATA_HOME is to be ignored, as the XDG rules say.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-        base = fs::path(home) / ".local" / "share";
-    } else {
-        return Result<std::string>::failure("Could not find the application data folder: HOME is not set");
-    }
-    const fs::path folder = base / "com.tavrin.app";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return Result<std::string>::failure(osErrorText(ec.value()));
-    return Result<std::string>::success(folder.string());
-}
-
 Result<std::string> recentFilesPath() {
     auto folder = appDataFolder();
     if (!folder.ok()) return folder;
-    return Result<std::string>::success(folder.value() + "/recent-files.json");
+    return Result<std::string>::success(pathText(fsPath(folder.value()) / "recent-files.json"));
 }
 
 Result<std::vector<RecentFile>> loadRecentFiles() {
     using R = Result<std::vector<RecentFile>>;
     auto path = recentFilesPath();
     if (!path.ok()) return R::failure(path.message());
-    struct stat st {};
-    if (::lstat(path.value().c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return R::success({});
+    std::error_code ec;
+    if (std::filesystem::symlink_status(fsPath(path.value()), ec).type() == std::filesystem::file_type::not_found)
+        return R::success({});
     auto bytes = readWholeFile(path.value());
     if (!bytes.ok()) return R::failure(bytes.message());
     if (!isValidUtf8(bytes.value())) return R::failure("stream did not contain valid UTF-8");

@@ -1,7 +1,9 @@
 // The page's line to the desktop host, when it runs inside one. The host's web view gives the
 // page one script-message handler, "tavrin": a command goes out as the JSON text
 // {command, args} and comes back as a promise of the JSON text {ok: true, value} or
-// {ok: false, error}. Events come the other way: the host calls window.__tavrinHostEvent with an
+// {ok: false, error}. WebView2 (Windows) has a message channel without replies instead; there
+// each call goes out numbered, as {id, call: text}, and its reply comes back as {id, reply: text}
+// carrying the same texts. Events come the other way: the host calls window.__tavrinHostEvent with an
 // event name and the payload's JSON text. In a plain browser none of this exists, and the page
 // never installs the event entry point there.
 
@@ -9,16 +11,50 @@ interface HostMessageHandler {
   postMessage(message: string): Promise<unknown>;
 }
 
+interface WebViewChannel {
+  postMessage(message: string): void;
+  addEventListener(type: 'message', listener: (event: { data: unknown }) => void): void;
+}
+
 declare global {
   interface Window {
     webkit?: { messageHandlers?: { tavrin?: HostMessageHandler } };
+    chrome?: { webview?: WebViewChannel };
     __tavrinHostEvent?: (name: string, payloadJson: string) => void;
   }
 }
 
+// Replies on the channel are matched to their calls by number; a reply for no call is dropped.
+export function channelHandler(channel: WebViewChannel): HostMessageHandler {
+  const waiting = new Map<number, (replyText: string) => void>();
+  let next = 0;
+  channel.addEventListener('message', (event) => {
+    const data = event.data as { id?: unknown; reply?: unknown } | null;
+    if (typeof data?.id !== 'number' || typeof data.reply !== 'string') return;
+    const resolve = waiting.get(data.id);
+    waiting.delete(data.id);
+    resolve?.(data.reply);
+  });
+  return {
+    postMessage(message: string): Promise<unknown> {
+      const id = next++;
+      return new Promise((resolve) => {
+        waiting.set(id, resolve);
+        channel.postMessage(JSON.stringify({ id, call: message }));
+      });
+    },
+  };
+}
+
+let channel: HostMessageHandler | null = null;
+
 function handler(): HostMessageHandler | null {
   const h = window.webkit?.messageHandlers?.tavrin;
-  return typeof h?.postMessage === 'function' ? h : null;
+  if (typeof h?.postMessage === 'function') return h;
+  const webview = typeof window === 'undefined' ? undefined : window.chrome?.webview;
+  if (typeof webview?.postMessage !== 'function') return null;
+  channel ??= channelHandler(webview);
+  return channel;
 }
 
 export function hostPresent(): boolean {

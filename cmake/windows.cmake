@@ -81,6 +81,7 @@ add_library(tavrin_win32_host_core STATIC
   host/native/host_commands.cpp
   host/native/launch_paths.cpp
   host/native/page_assets.cpp
+  host/native/page_request.cpp
   host/native/recent_files.cpp
   host/native/win32/app_data_folder.cpp
   host/native/win32/file_system_win32.cpp)

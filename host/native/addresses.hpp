@@ -15,4 +15,16 @@ inline bool isPageAddress(std::string_view uri) {
 
 inline bool isWebAddress(std::string_view uri) { return uri.starts_with("https://") || uri.starts_with("http://"); }
 
+// What the web view does with a navigation: only the app's page is ever shown in the window. Any
+// other address, from a link or a script, goes to the user's browser when it is a web address
+// the user chose (a click, not a script acting alone), and nowhere otherwise; no second window is
+// ever opened.
+enum class Navigation { Show, OpenInBrowser, Refuse };
+
+inline Navigation decideNavigation(std::string_view uri, bool userGesture, bool newWindow) {
+    if (!newWindow && isPageAddress(uri)) return Navigation::Show;
+    if (!isPageAddress(uri) && isWebAddress(uri) && userGesture) return Navigation::OpenInBrowser;
+    return Navigation::Refuse;
+}
+
 }  // namespace tavrin

@@ -1,7 +1,10 @@
 #include "host/native/bridge_message.hpp"
 
+#include <optional>
+
 #include "model/json_reader.hpp"
 #include "model/json_writer.hpp"
+#include "model/number_text.hpp"
 
 namespace tavrin {
 
@@ -51,6 +54,33 @@ std::string eventDeliveryScript(std::string_view event, std::string_view payload
     appendJsonString(script, payloadJson);
     script += ");";
     return script;
+}
+
+Result<ChannelCall> parseChannelCall(std::string_view json) {
+    using R = Result<ChannelCall>;
+    JsonReader reader(json);
+    std::optional<double> id;
+    std::optional<std::string> call;
+    const bool isObject = reader.object([&](std::string_view key) {
+        if (key == "id") id = reader.number();
+        else if (key == "call") call = reader.text();
+        else reader.skip();
+    });
+    if (reader.failed() || !isObject || !reader.finish())
+        return R::failure("a channel message must be one JSON object");
+    if (!id || *id < 0 || *id != static_cast<double>(static_cast<long long>(*id)) || *id > 9007199254740991.0)
+        return R::failure("a channel message must carry a whole number as its id");
+    if (!call) return R::failure("a channel message must carry its call as a string");
+    return R::success(ChannelCall{*id, std::move(*call)});
+}
+
+std::string channelReplyJson(double id, std::string_view envelopeJson) {
+    std::string out = "{\"id\":";
+    appendNumber(out, id);
+    out += ",\"reply\":";
+    appendJsonString(out, envelopeJson);
+    out += '}';
+    return out;
 }
 
 }  // namespace tavrin

@@ -27,4 +27,14 @@ std::string bridgeReplyJson(const HostReply& reply);
 // The script that hands one event to the page's listeners (a no-op before the page is ready).
 std::string eventDeliveryScript(std::string_view event, std::string_view payloadJson);
 
+// WebView2's message channel has no replies of its own, so there each call travels with a number
+// that its reply carries back, and the call and the reply envelope ride inside unchanged, as
+// text: {"id": n, "call": "<the call's JSON>"} and {"id": n, "reply": "<the envelope's JSON>"}.
+struct ChannelCall {
+    double id = 0;  // a whole number the page counts up; handed back as it came
+    std::string call;
+};
+Result<ChannelCall> parseChannelCall(std::string_view json);
+std::string channelReplyJson(double id, std::string_view envelopeJson);
+
 }  // namespace tavrin

@@ -21,6 +21,7 @@
 #include "host/native/gtk/accelerator_text.hpp"
 #include "host/native/launch_paths.hpp"
 #include "host/native/page_assets.hpp"
+#include "host/native/page_request.hpp"
 
 namespace tavrin {
 namespace {
@@ -157,14 +158,56 @@ TEST(EventDelivery, PayloadTravelsAsOneStringLiteral) {
 }
 
 TEST(Addresses, OnlyTheAppsOwnOriginIsThePage) {
-    const std::pair<std::string_view, bool> page[] = {
-        {"tavrin://app/index.html", true},    {"tavrin://app/", true}, {"tavrin://app", false},
-        {"tavrin://apple/index.html", false}, {"https://app/", false}, {"file:///index.html", false},
+    const std::string origin(app_config::kPageOrigin);
+    const std::pair<std::string, bool> page[] = {
+        {origin + "/index.html", true},    {origin + "/", true},          {origin, false},
+        {origin + "le/index.html", false}, {"file:///index.html", false}, {"https://app/", false},
     };
     for (const auto& [uri, expected] : page) EXPECT_EQ(isPageAddress(uri), expected) << uri;
     EXPECT_TRUE(isWebAddress("https://example.org/"));
     EXPECT_FALSE(isWebAddress("file:///etc/passwd"));
     EXPECT_FALSE(isWebAddress("javascript:alert(1)"));
+}
+
+TEST(Addresses, OnlyThePageIsShownAndOnlyChosenWebAddressesLeave) {
+    const std::string page = std::string(app_config::kPageOrigin) + "/index.html";
+    const struct {
+        std::string uri;
+        bool userGesture;
+        bool newWindow;
+        Navigation decided;
+    } cases[] = {
+        {page, false, false, Navigation::Show},
+        {page, true, true, Navigation::Refuse},  // never a second window, not even of the page
+        {"https://example.org/help", true, false, Navigation::OpenInBrowser},
+        {"http://example.org/", true, true, Navigation::OpenInBrowser},
+        {"https://example.org/", false, false, Navigation::Refuse},  // a script alone leaves nothing
+        {"file:///C:/Windows/win.ini", true, false, Navigation::Refuse},
+        {"javascript:alert(1)", true, false, Navigation::Refuse},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decideNavigation(c.uri, c.userGesture, c.newWindow), c.decided) << c.uri;
+}
+
+TEST(BridgeChannel, CallsAndRepliesTravelWithTheirNumber) {
+    const auto call = parseChannelCall(R"({"id":41,"call":"{\"command\":\"permit_exit\"}","extra":[1]})");
+    ASSERT_TRUE(call.ok()) << call.message();
+    EXPECT_EQ(call.value().id, 41);
+    EXPECT_EQ(parseBridgeCall(call.value().call).value().command, "permit_exit");
+    EXPECT_EQ(channelReplyJson(41, R"({"ok":true,"value":null})"),
+              R"({"id":41,"reply":"{\"ok\":true,\"value\":null}"})");
+
+    const std::string_view refused[] = {
+        R"({"call":"{}"})",
+        R"({"id":-1,"call":"{}"})",
+        R"({"id":1.5,"call":"{}"})",
+        R"({"id":"1","call":"{}"})",
+        R"({"id":1,"call":{}})",
+        R"({"id":1})",
+        R"([1,"{}"])",
+        R"({"id":1,"call":"{}"} x)",
+        R"({"id":1e300,"call":"{}"})",
+    };
+    for (const auto json : refused) EXPECT_FALSE(parseChannelCall(json).ok()) << json;
 }
 
 // The dialogs' filter lists go through the same argument checks as the host commands.
@@ -224,6 +267,37 @@ TEST(PageAssets, FoundByPathAndInflatedWhole) {
     EXPECT_EQ(findPageAsset(assets, "INDEX.HTML"), nullptr);
     EXPECT_FALSE(inflatePageAsset(*findPageAsset(assets, "broken.js")).ok());
     EXPECT_FALSE(inflatePageAsset(*findPageAsset(assets, "wrong-size.js")).ok());
+}
+
+TEST(PageAssets, RequestsByAddressFindTheFileWithoutQueryOrFragment) {
+    const std::string html = "<!doctype html>", js = "export {};";
+    const std::string packedHtml = deflated(html), packedJs = deflated(js);
+    auto bytes = [](const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); };
+    const PageAsset assets[] = {
+        {"index.html", bytes(packedHtml), packedHtml.size(), html.size()},
+        {"main.js", bytes(packedJs), packedJs.size(), js.size()},
+    };
+    const std::string origin(app_config::kPageOrigin);
+    const struct {
+        std::string uri;
+        std::string body;  // empty: refused
+        std::string_view mediaType;
+    } cases[] = {
+        {origin + "/", html, "text/html"},
+        {origin + "/index.html?x=1#top", html, "text/html"},
+        {origin + "//main.js", js, "text/javascript"},
+        {origin + "/main.js#a", js, "text/javascript"},
+        {origin + "/missing.js", "", ""},
+        {origin + "/../index.html", "", ""},
+        {"https://example.org/index.html", "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto answered = answerPageRequest(assets, c.uri);
+        EXPECT_EQ(answered.ok(), !c.body.empty()) << c.uri;
+        if (!answered.ok()) continue;
+        EXPECT_EQ(answered.value().body, c.body) << c.uri;
+        EXPECT_EQ(answered.value().mediaType, c.mediaType) << c.uri;
+    }
 }
 
 TEST(PageAssets, MediaTypesByExtension) {

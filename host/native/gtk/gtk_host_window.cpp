@@ -345,8 +345,7 @@ void GtkHostWindow::runPageScript(const std::string& script) {
                                         nullptr, nullptr, nullptr);
 }
 
-// Only the app's page is ever shown. Any other address, from a link or a script, goes to the
-// user's browser when it is a web address and nowhere otherwise; no second window is opened.
+// The navigation rule is decideNavigation's (addresses.hpp).
 gboolean GtkHostWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                        gpointer data) {
     auto* self = static_cast<GtkHostWindow*>(data);
@@ -355,12 +354,14 @@ gboolean GtkHostWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && isPageAddress(uri)) {
+    const Navigation decided = decideNavigation(uri, webkit_navigation_action_is_user_gesture(action),
+                                                type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION);
+    if (decided == Navigation::Show) {
         webkit_policy_decision_use(decision);
         return TRUE;
     }
     webkit_policy_decision_ignore(decision);
-    if (isWebAddress(uri) && webkit_navigation_action_is_user_gesture(action)) self->openInBrowser(uri);
+    if (decided == Navigation::OpenInBrowser) self->openInBrowser(uri);
     return TRUE;
 }
 

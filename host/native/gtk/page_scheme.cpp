@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/native/addresses.hpp"
 #include "host/native/app_config.hpp"
 #include "host/native/page_assets.hpp"
+#include "host/native/page_request.hpp"
 
 namespace tavrin {
 
@@ -18,31 +18,17 @@ void failRequest(WebKitURISchemeRequest* request, const std::string& message) {
 }
 
 void servePageFile(WebKitURISchemeRequest* request, gpointer) {
-    const std::string uri = webkit_uri_scheme_request_get_uri(request);
-    if (!isPageAddress(uri)) {
-        failRequest(request, "not part of the page: " + uri);
+    auto file = answerPageRequest(builtPageAssets(), webkit_uri_scheme_request_get_uri(request));
+    if (!file.ok()) {
+        failRequest(request, file.message());
         return;
     }
-    std::string_view path = webkit_uri_scheme_request_get_path(request);
-    while (path.starts_with('/')) path.remove_prefix(1);
-    if (path.empty()) path = "index.html";
-
-    const PageAsset* asset = findPageAsset(builtPageAssets(), path);
-    if (!asset) {
-        failRequest(request, "no such page file: " + std::string(path));
-        return;
-    }
-    auto bytes = inflatePageAsset(*asset);
-    if (!bytes.ok()) {
-        failRequest(request, bytes.message());
-        return;
-    }
-    const std::string& body = bytes.value();
+    const std::string& body = file.value().body;
     GBytes* data = g_bytes_new(body.data(), body.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
     webkit_uri_scheme_response_set_status(response, 200, "OK");
-    const std::string mediaType(pageAssetMediaType(path));
+    const std::string mediaType(file.value().mediaType);
     webkit_uri_scheme_response_set_content_type(response, mediaType.c_str());
     // WebAssembly is compiled while it streams in only when the Content-Type header itself says
     // so; the response's media type alone does not count.

@@ -16,11 +16,11 @@ std::optional<FileFacts> fileFacts(const std::string& path) {
     if (!::GetFileAttributesExW(win32::widen(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
     // A FILETIME counts 100-nanosecond steps from 1601; 1970 is 11,644,473,600 seconds later.
     constexpr unsigned long long kStepsTo1970 = 116'444'736'000'000'000ULL;
-    const unsigned long long steps =
-        (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    const unsigned long long steps = (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                     data.ftLastWriteTime.dwLowDateTime;
     if (steps < kStepsTo1970) return std::nullopt;
-    const long long size = static_cast<long long>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) |
-                                                  data.nFileSizeLow);
+    const long long size =
+        static_cast<long long>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
     return FileFacts{static_cast<double>(steps - kStepsTo1970) / 10'000.0, size};
 }
 

@@ -91,6 +91,8 @@ target_compile_options(tavrin_win32_host_core PRIVATE ${TAVRIN_WARNINGS})
 # The desktop program's Win32 window and menu, built from the same menu table as on Linux.
 add_library(tavrin_win32_host STATIC
   host/native/win32/accelerator_keys.cpp
+  host/native/win32/browser_opener.cpp
+  host/native/win32/file_dialogs_win32.cpp
   host/native/win32/native_menu.cpp)
 target_link_libraries(tavrin_win32_host PUBLIC tavrin_win32_host_core)
 target_compile_options(tavrin_win32_host PRIVATE ${TAVRIN_WARNINGS})

@@ -8,9 +8,11 @@
 // Windows machine, and nothing here can run one. Only the base version of each interface is
 // declared (no _2, _3 ...); interfaces that appear only as parameter types are left incomplete.
 
+#include <windows.h>
+
+// objbase.h for IUnknown and IStream, oaidl.h for VARIANT (AddHostObjectToScript).
 #include <oaidl.h>
 #include <objbase.h>
-#include <windows.h>
 
 // ---- Plain types --------------------------------------------------------------------------------
 

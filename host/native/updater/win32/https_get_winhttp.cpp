@@ -62,19 +62,19 @@ struct Exchange {
 
 std::string reasonFor(DWORD error) {
     switch (error) {
-    case ERROR_WINHTTP_CANNOT_CONNECT: return "the connection could not be made";
-    case ERROR_WINHTTP_NAME_NOT_RESOLVED: return "the server's name was not found";
-    case ERROR_WINHTTP_CONNECTION_ERROR: return "the connection was closed";
-    case ERROR_WINHTTP_SECURE_FAILURE:
-    case ERROR_WINHTTP_SECURE_INVALID_CA:
-    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
-    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
-    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
-    case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
-    case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
-    case ERROR_WINHTTP_SECURE_INVALID_CERT:
-    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR: return "its certificate is not trusted";
-    default: return "WinHTTP error " + std::to_string(error);
+        case ERROR_WINHTTP_CANNOT_CONNECT: return "the connection could not be made";
+        case ERROR_WINHTTP_NAME_NOT_RESOLVED: return "the server's name was not found";
+        case ERROR_WINHTTP_CONNECTION_ERROR: return "the connection was closed";
+        case ERROR_WINHTTP_SECURE_FAILURE:
+        case ERROR_WINHTTP_SECURE_INVALID_CA:
+        case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+        case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+        case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+        case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+        case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+        case ERROR_WINHTTP_SECURE_INVALID_CERT:
+        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR: return "its certificate is not trusted";
+        default: return "WinHTTP error " + std::to_string(error);
     }
 }
 

@@ -93,9 +93,9 @@ void expectLeftAfter(const HttpsGet& request, const std::string& message) {
 TEST(WinHttpGet, ASilentServerIsLeftWhenCancelled) {
     SilentListener listener;
     const auto start = Clock::now();
-    expectLeftAfter({.url = listener.url(),
-                     .cancelled = [&] { return Clock::now() - start > std::chrono::milliseconds(300); }},
-                    "The download was stopped.");
+    expectLeftAfter(
+        {.url = listener.url(), .cancelled = [&] { return Clock::now() - start > std::chrono::milliseconds(300); }},
+        "The download was stopped.");
 }
 
 TEST(WinHttpGet, ASilentServerIsLeftWhenTheWholeTimeIsOver) {

@@ -64,7 +64,8 @@ Result<std::string> makeDownloadFile(const std::string&) {
     const DWORD n = ::GetTempPathW(MAX_PATH + 1, folder);
     if (n == 0 || n > MAX_PATH) return R::failure("The update cannot be downloaded: no temporary folder.");
     // The installer keeps an .exe name: installers and the system's checks go by it.
-    const std::wstring stem = std::wstring(folder) + L"tavrin-update-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
+    const std::wstring stem =
+        std::wstring(folder) + L"tavrin-update-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::wstring path = stem + std::to_wstring(::GetTickCount64() % 100000 + attempt) + L".exe";
         const HANDLE file =

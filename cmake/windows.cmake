@@ -102,3 +102,41 @@ target_link_options(tavrin PRIVATE -municode)
 target_link_libraries(tavrin PRIVATE tavrin_win32_host)
 set_target_properties(tavrin PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TAVRIN_BIN_DIR}")
 target_link_libraries(tavrin_tests PRIVATE tavrin_win32_host)
+
+# The updater's Windows parts: the portable updater over WinHTTP (Windows' own TLS and certificate
+# store; libcurl has no build here) and libsodium (built by scripts/windows-deps), with the Windows
+# install step, which starts the signed installer rather than renaming a program file. The
+# program links update_settings.cpp, the maker's endpoint and key; the tests below reach no
+# stand-in through any setting a shipped program would read.
+find_library(TAVRIN_LIBSODIUM NAMES libsodium.a REQUIRED)
+find_path(TAVRIN_LIBSODIUM_INCLUDE sodium.h REQUIRED)
+add_library(tavrin_win32_updater STATIC
+  host/native/updater/minisign.cpp
+  host/native/updater/update_manifest.cpp
+  host/native/updater/update_operations.cpp
+  host/native/updater/updater.cpp
+  host/native/updater/version_order.cpp
+  host/native/updater/win32/command_line.cpp
+  host/native/updater/win32/https_get_winhttp.cpp
+  host/native/updater/win32/program_file_win32.cpp)
+target_include_directories(tavrin_win32_updater SYSTEM PUBLIC ${TAVRIN_LIBSODIUM_INCLUDE})
+# A static libsodium: without SODIUM_STATIC its header asks for the DLL's imports.
+target_compile_definitions(tavrin_win32_updater PUBLIC SODIUM_STATIC)
+target_link_libraries(tavrin_win32_updater PUBLIC tavrin_win32_files ${TAVRIN_LIBSODIUM} winhttp shell32)
+target_compile_options(tavrin_win32_updater PRIVATE ${TAVRIN_WARNINGS})
+# The updater's portable tests, its Windows tests, and the shipped settings they check. The
+# stand-in installer records how it was started, so the tests see the real CreateProcess call.
+file(GLOB TAVRIN_WIN32_UPDATER_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/native/updater/win32/*_test.cpp)
+target_sources(tavrin_tests PRIVATE
+  ${TAVRIN_WIN32_UPDATER_TESTS}
+  host/native/updater/update_manifest_test.cpp
+  host/native/updater/update_operations_test.cpp
+  host/native/updater/version_order_test.cpp
+  host/native/updater/update_settings.cpp)
+target_link_libraries(tavrin_tests PRIVATE tavrin_win32_updater ws2_32)
+add_executable(tavrin_test_installer host/native/updater/win32/test_installer_main.cpp)
+target_link_libraries(tavrin_test_installer PRIVATE tavrin_win32_files)
+target_compile_options(tavrin_test_installer PRIVATE ${TAVRIN_WARNINGS})
+target_link_options(tavrin_test_installer PRIVATE -municode)
+set_target_properties(tavrin_test_installer PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TAVRIN_BIN_DIR}")
+add_dependencies(tavrin_tests tavrin_test_installer)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -97,7 +98,8 @@ namespace {
 // BLAKE2b-512 of the whole file, read in steps.
 Result<std::array<std::uint8_t, 64>> fileHash(const std::string& path) {
     using R = Result<std::array<std::uint8_t, 64>>;
-    std::ifstream in(path, std::ios::binary);
+    // The path is UTF-8; Windows would read a narrow one in the local code page.
+    std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
     if (!in) return R::failure("Could not read the downloaded update.");
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, 64);

@@ -22,7 +22,7 @@ Result<std::string> runningProgramPath() {
     return Result<std::string>::success(path.string());
 }
 
-Result<std::string> makeTemporaryBeside(const std::string& programPath) {
+Result<std::string> makeDownloadFile(const std::string& programPath) {
     using R = Result<std::string>;
     const auto folder = std::filesystem::path(programPath).parent_path();
     std::string pattern = (folder / ".~tavrin-update-XXXXXX").string();
@@ -33,6 +33,17 @@ Result<std::string> makeTemporaryBeside(const std::string& programPath) {
     }
     ::close(fd);
     return R::success(std::move(pattern));
+}
+
+std::FILE* openDownloadFile(const std::string& path) { return std::fopen(path.c_str(), "wbe"); }
+
+void removeDownloadFile(const std::string& path) { ::unlink(path.c_str()); }
+
+Result<AfterInstall> installDownload(const std::string& downloadPath, const std::string& programPath,
+                                     const HeldFileCheck&) {
+    const auto replaced = replaceProgram(downloadPath, programPath);
+    if (!replaced.ok()) return Result<AfterInstall>::failure(replaced.message());
+    return Result<AfterInstall>::success(AfterInstall::restartProgram);
 }
 
 Result<bool> replaceProgram(const std::string& temporaryPath, const std::string& programPath) {

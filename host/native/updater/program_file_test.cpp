@@ -45,7 +45,7 @@ TEST(ProgramFile, TheUpdateTakesThePlaceAndPermissionsOfTheProgram) {
     Folder folder;
     const auto program = folder.path / "tavrin";
     write(program, "old program", 0750);
-    const auto temporary = makeTemporaryBeside(program.string());
+    const auto temporary = makeDownloadFile(program.string());
     ASSERT_TRUE(temporary.ok()) << temporary.message();
     EXPECT_EQ(fs::path(temporary.value()).parent_path(), folder.path);
     write(temporary.value(), "new program", 0600);
@@ -64,7 +64,7 @@ TEST(ProgramFile, AFailedReplacementLeavesTheProgramAndNoTemporaryFile) {
     // A folder where the program should be: the rename is refused.
     const auto notAFile = folder.path / "tavrin";
     fs::create_directories(notAFile / "inside");
-    auto temporary = makeTemporaryBeside(notAFile.string());
+    auto temporary = makeDownloadFile(notAFile.string());
     ASSERT_TRUE(temporary.ok());
     write(temporary.value(), "new program", 0600);
     const auto refused = replaceProgram(temporary.value(), notAFile.string());
@@ -74,14 +74,14 @@ TEST(ProgramFile, AFailedReplacementLeavesTheProgramAndNoTemporaryFile) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"tavrin"});
 
     // A program file that has gone.
-    temporary = makeTemporaryBeside((folder.path / "gone").string());
+    temporary = makeDownloadFile((folder.path / "gone").string());
     ASSERT_TRUE(temporary.ok());
     EXPECT_FALSE(replaceProgram(temporary.value(), (folder.path / "gone").string()).ok());
     EXPECT_EQ(folder.names(), std::vector<std::string>{"tavrin"});
 }
 
 TEST(ProgramFile, AFolderThatCannotBeWrittenIsSaidSoBeforeAnyDownload) {
-    const auto refused = makeTemporaryBeside("/nonexistent-tavrin-folder/tavrin");
+    const auto refused = makeDownloadFile("/nonexistent-tavrin-folder/tavrin");
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.message().rfind("The update cannot be installed in /nonexistent-tavrin-folder: ", 0), 0u)
         << refused.message();

@@ -23,6 +23,13 @@ std::string offerJson(const UpdateOffer& offer) {
 
 HostReply fromResult(const Result<bool>& result) { return result.ok() ? nullReply() : failure(result.message()); }
 
+// The page asked the unsaved-changes question before it installed; the exit guard must not hold
+// this end and ask again.
+void endForUpdate(const UpdateCallContext& c) {
+    c.flags.exitPermitted = true;
+    c.endProgram();
+}
+
 }  // namespace
 
 bool runUpdateOperation(std::string_view command, const UpdateCallContext& c) {
@@ -41,14 +48,13 @@ bool runUpdateOperation(std::string_view command, const UpdateCallContext& c) {
             [reply = c.reply](const Result<bool>& result) { reply(fromResult(result)); });
     } else if (command == "update_install") {
         c.reply(fromResult(c.updater.install()));
+        // A started installer cannot replace the program while it runs, and restarts it itself:
+        // the program ends now, without waiting for the page's restart.
+        if (c.updater.endsAfterInstall()) endForUpdate(c);
     } else if (command == "update_restart") {
         const auto started = c.updater.restart();
         c.reply(fromResult(started));
-        if (!started.ok()) return true;
-        // The page asked the unsaved-changes question before it installed; the exit guard must
-        // not hold this end and ask again.
-        c.flags.exitPermitted = true;
-        c.endProgram();
+        if (started.ok()) endForUpdate(c);
     } else {
         return false;
     }

@@ -4,7 +4,9 @@
 //                       newer version
 //   update_download  -> null once the download is verified; "update-progress" events carry
 //                       "Started", "Progress" and "Finished" meanwhile
-//   update_install   -> null once the verified file has replaced the program
+//   update_install   -> null once the verified file has replaced the program (Linux), or once
+//                       its installer has started (Windows), after which this program ends at
+//                       once and the installer starts it again
 //   update_restart   -> starts the installed program with the same arguments and ends this one
 // The page asks the unsaved-changes question between download and install, so nothing is
 // installed or ended before the user has agreed to leave.

@@ -1,9 +1,6 @@
 #include "host/native/updater/updater.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "host/native/file_io.hpp"
@@ -20,15 +17,21 @@ namespace {
 // short on a fast line, few enough to show life on a slow one.
 constexpr std::size_t kProgressStep = 256 * 1024;
 
-// Writes every byte or says why not.
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+struct TrustedSignature {
+    MinisignPublicKey key;
+    MinisignSignature signature;
+};
+
+// The built-in key and the offered file's signature, both readable, or why not.
+Result<TrustedSignature> trustedSignature(const std::string& publicKeyBase64, const std::string& signatureText) {
+    using R = Result<TrustedSignature>;
+    const auto key = decodeBase64(publicKeyBase64);
+    const auto publicKey =
+        key.ok() ? readMinisignPublicKey(key.value()) : Result<MinisignPublicKey>::failure(key.message());
+    if (!publicKey.ok()) return R::failure("The update key is not a minisign public key.");
+    const auto signature = readMinisignSignature(signatureText);
+    if (!signature.ok()) return R::failure(signature.message());
+    return R::success({publicKey.value(), signature.value()});
 }
 
 }  // namespace
@@ -42,7 +45,7 @@ Updater::~Updater() {
     cancelled_->store(true);
     if (worker_.joinable()) worker_.join();
     // A download cut short by the program's end leaves nothing beside the program.
-    if (!downloading_.empty()) ::unlink(downloading_.c_str());
+    if (!downloading_.empty()) removeDownloadFile(downloading_);
     discardPending();
 }
 
@@ -57,7 +60,7 @@ void Updater::runOnWorker(std::function<void()> work) {
 }
 
 void Updater::discardPending() {
-    if (!pending_.empty()) ::unlink(pending_.c_str());
+    if (!pending_.empty()) removeDownloadFile(pending_);
     pending_.clear();
 }
 
@@ -116,69 +119,66 @@ void Updater::download(Progress progress, Done done) {
     if (programPath_.empty()) return refuse("The program's own file could not be found.");
     // The key and the signature are read before a byte is fetched: a manifest signed for nothing
     // this program trusts is not worth downloading.
-    const auto key = decodeBase64(settings_.publicKey);
-    const auto publicKey =
-        key.ok() ? readMinisignPublicKey(key.value()) : Result<MinisignPublicKey>::failure(key.message());
-    if (!publicKey.ok()) return refuse("The update key is not a minisign public key.");
-    const auto signature = readMinisignSignature(offered_->signatureText);
-    if (!signature.ok()) return refuse(signature.message());
+    const auto trusted = trustedSignature(settings_.publicKey, offered_->signatureText);
+    if (!trusted.ok()) return refuse(trusted.message());
     discardPending();
     installed_ = false;
-    const auto temporary = makeTemporaryBeside(programPath_);
+    const auto temporary = makeDownloadFile(programPath_);
     if (!temporary.ok()) return refuse(temporary.message());
 
     downloading_ = temporary.value();
     progress("Started");
     const auto cancelled = cancelled_;
-    runOnWorker([this, cancelled, progress, done, url = offered_->url, path = temporary.value(),
-                 key = publicKey.value(), signature = signature.value()] {
-        auto notify = [this, cancelled, progress](std::string_view event) {
-            post_([cancelled, progress, event] {
-                if (!cancelled->load()) progress(event);
-            });
-        };
-        Result<std::size_t> fetched = Result<std::size_t>::failure("The downloaded update could not be written.");
-        if (const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); fd >= 0) {
-            std::size_t sinceNotice = 0;
-            fetched = httpsGet({.url = url,
-                                .caFile = settings_.caFile,
-                                .maxBytes = settings_.maxDownloadBytes,
-                                .connectTimeoutMs = settings_.checkTimeoutMs,
-                                .totalTimeoutMs = settings_.downloadTimeoutMs,
-                                .stallSeconds = settings_.stallSeconds,
-                                .sink =
-                                    [&](std::string_view bytes) {
-                                        if (!writeAll(fd, bytes)) return false;
-                                        sinceNotice += bytes.size();
-                                        if (sinceNotice >= kProgressStep) {
-                                            sinceNotice = 0;
-                                            notify("Progress");
-                                        }
-                                        return true;
-                                    },
-                                .cancelled = [cancelled] { return cancelled->load(); }});
-            if (::close(fd) != 0 && fetched.ok())
-                fetched = Result<std::size_t>::failure("The downloaded update could not be written.");
-        }
-        Result<bool> verified = Result<bool>::failure(fetched.message());
-        if (fetched.ok()) {
-            notify("Finished");
-            verified = verifyMinisignFile(key, signature, path, settings_.maxDownloadBytes);
-        }
-        post_([this, cancelled, done, path, verified] {
-            if (cancelled->load()) return;
-            busy_ = false;
-            downloading_.clear();
-            if (!verified.ok()) {
-                ::unlink(path.c_str());
-                trace("download failed: " + verified.message());
-                return done(verified);
+    runOnWorker(
+        [this, cancelled, progress, done, url = offered_->url, path = temporary.value(), trusted = trusted.value()] {
+            auto notify = [this, cancelled, progress](std::string_view event) {
+                post_([cancelled, progress, event] {
+                    if (!cancelled->load()) progress(event);
+                });
+            };
+            Result<std::size_t> fetched = Result<std::size_t>::failure("The downloaded update could not be written.");
+            if (std::FILE* file = openDownloadFile(path)) {
+                std::size_t sinceNotice = 0;
+                fetched = httpsGet({.url = url,
+                                    .caFile = settings_.caFile,
+                                    .maxBytes = settings_.maxDownloadBytes,
+                                    .connectTimeoutMs = settings_.checkTimeoutMs,
+                                    .totalTimeoutMs = settings_.downloadTimeoutMs,
+                                    .stallSeconds = settings_.stallSeconds,
+                                    .sink =
+                                        [&](std::string_view bytes) {
+                                            if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+                                                return false;
+                                            sinceNotice += bytes.size();
+                                            if (sinceNotice >= kProgressStep) {
+                                                sinceNotice = 0;
+                                                notify("Progress");
+                                            }
+                                            return true;
+                                        },
+                                    .cancelled = [cancelled] { return cancelled->load(); }});
+                if (std::fclose(file) != 0 && fetched.ok())
+                    fetched = Result<std::size_t>::failure("The downloaded update could not be written.");
             }
-            pending_ = path;
-            trace("download: verified");
-            done(verified);
+            Result<bool> verified = Result<bool>::failure(fetched.message());
+            if (fetched.ok()) {
+                notify("Finished");
+                verified = verifyMinisignFile(trusted.key, trusted.signature, path, settings_.maxDownloadBytes);
+            }
+            post_([this, cancelled, done, path, verified] {
+                if (cancelled->load()) return;
+                busy_ = false;
+                downloading_.clear();
+                if (!verified.ok()) {
+                    removeDownloadFile(path);
+                    trace("download failed: " + verified.message());
+                    return done(verified);
+                }
+                pending_ = path;
+                trace("download: verified");
+                done(verified);
+            });
         });
-    });
 }
 
 Result<bool> Updater::install() {
@@ -186,18 +186,28 @@ Result<bool> Updater::install() {
     if (busy_) return R::failure("An update is still being downloaded.");
     if (pending_.empty()) return R::failure("There is no verified update to install.");
     const std::string path = std::exchange(pending_, {});
-    auto replaced = replaceProgram(path, programPath_);
-    if (!replaced.ok()) {
-        trace("install failed: " + replaced.message());
-        return replaced;
+    // Where the file is run rather than renamed, it is checked again while it is held, against
+    // a change made after the download's check.
+    const auto checkHeld =
+        [this, trusted = trustedSignature(settings_.publicKey, offered_->signatureText)](const std::string& held) {
+            if (!trusted.ok()) return Result<bool>::failure(trusted.message());
+            return verifyMinisignFile(trusted.value().key, trusted.value().signature, held, settings_.maxDownloadBytes);
+        };
+    const auto installed = installDownload(path, programPath_, checkHeld);
+    if (!installed.ok()) {
+        trace("install failed: " + installed.message());
+        return R::failure(installed.message());
     }
     installed_ = true;
-    trace("install: done");
-    return replaced;
+    afterInstall_ = installed.value();
+    trace(afterInstall_ == AfterInstall::endProgram ? "install: installer started" : "install: done");
+    return R::success(true);
 }
 
 Result<bool> Updater::restart() {
     if (!installed_) return Result<bool>::failure("No update has been installed.");
+    // The installer starts the program again once it has replaced it.
+    if (afterInstall_ == AfterInstall::endProgram) return Result<bool>::success(true);
     auto started = startProgram(programPath_, runningArguments());
     trace(started.ok() ? "restart: started" : "restart failed: " + started.message());
     return started;

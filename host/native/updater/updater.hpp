@@ -1,6 +1,8 @@
 #pragma once
-// The updater service: check the endpoint for a newer version, download the program file beside
-// the running one and verify its minisign signature, install it by a rename, and start it again.
+// The updater service: check the endpoint for a newer version, download the update and verify its
+// minisign signature, install it and start the program again: on Linux the update is the program
+// file, renamed over the running one and started; on Windows it is an installer, which is started
+// and replaces and restarts the program once this one has ended (program_file.hpp).
 // Network work runs on a worker thread; every answer comes back on the window's thread through
 // `post`. One download at a time.
 
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "host/native/updater/program_file.hpp"
 #include "host/native/updater/update_manifest.hpp"
 #include "host/native/updater/update_settings.hpp"
 #include "model/result.hpp"
@@ -45,9 +48,12 @@ public:
     // Downloads the offered file beside the program and verifies it; done succeeds only for a
     // file signed by the built-in key, which is then kept for install().
     void download(Progress progress, Done done);
-    // Renames the verified download over the program.
+    // Puts the verified download in the program's place: renamed over it, or run as an installer.
     Result<bool> install();
-    // Starts the installed program with this process's arguments.
+    // Whether the program must end now, because a started installer waits to replace it.
+    bool endsAfterInstall() const { return installed_ && afterInstall_ == AfterInstall::endProgram; }
+    // Starts the installed program with this process's arguments; where an installer does that,
+    // nothing is left to do.
     Result<bool> restart();
 
 private:
@@ -64,6 +70,7 @@ private:
     std::string pending_;      // the verified download, waiting for install()
     bool busy_ = false;
     bool installed_ = false;
+    AfterInstall afterInstall_ = AfterInstall::restartProgram;
     std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
     std::thread worker_;
 };

@@ -1,0 +1,113 @@
+// The signature check on Windows, on signatures made by Debian's minisign and held in testdata/
+// (make-signatures writes them; minisign itself does not run here): both kinds of good signature,
+// the ways of tampering that matter, a file in a folder named outside ASCII, and the shipped key.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/native/updater/minisign.hpp"
+#include "host/native/updater/update_settings.hpp"
+#include "host/native/win32/wide_text.hpp"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(TAVRIN_SOURCE_DIR) / "host/native/updater/win32/testdata";
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeText(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The payload make-signatures signed.
+std::string payload() {
+    std::string out;
+    for (unsigned i = 0; i < 300'000; ++i) out += static_cast<char>((i * 7919u) % 251u);
+    return out;
+}
+
+std::string withLine(const std::string& text, std::size_t index, const std::string& line) {
+    std::istringstream in(text);
+    std::string out, current;
+    for (std::size_t i = 0; std::getline(in, current); ++i) out += (i == index ? line : current) + "\n";
+    return out;
+}
+
+TEST(MinisignOnWindows, VerdictsOnHeldSignatures) {
+    // A folder outside ASCII, as a user's temporary folder may be ("C:\Users\Jörg\...").
+    wchar_t temp[MAX_PATH + 1];
+    ASSERT_GT(::GetTempPathW(MAX_PATH + 1, temp), 0u);
+    const fs::path folder = fs::path(temp) / (L"tavrin-minisign-J\u00f6rg-" + std::to_wstring(::GetCurrentProcessId()));
+    fs::create_directories(folder);
+    const fs::path file = folder / L"update.exe";
+    const std::string utf8Path = win32::narrow(file.wstring());
+
+    const std::string good = payload();
+    std::string flipped = good;
+    flipped[123'456] ^= 0x01;
+    const std::string prehashed = readText(kFixtures / "prehashed.minisig");
+    const std::string legacy = readText(kFixtures / "legacy.minisig");
+    const auto keyA = readMinisignPublicKey(readText(kFixtures / "a.pub"));
+    const auto keyB = readMinisignPublicKey(readText(kFixtures / "b.pub"));
+    ASSERT_TRUE(keyA.ok() && keyB.ok());
+
+    struct Case {
+        std::string name;
+        std::string file;
+        std::string signature;
+        const MinisignPublicKey* key;
+        std::string verdict;  // empty: genuine
+    };
+    const Case cases[] = {
+        {"good, prehashed", good, prehashed, &keyA.value(), ""},
+        {"good, legacy", good, legacy, &keyA.value(), ""},
+        {"one flipped byte", flipped, prehashed, &keyA.value(), "The downloaded update does not match its signature."},
+        {"one flipped byte, legacy", flipped, legacy, &keyA.value(),
+         "The downloaded update does not match its signature."},
+        {"truncated", good.substr(0, 299'000), prehashed, &keyA.value(),
+         "The downloaded update does not match its signature."},
+        {"signed by another key", good, readText(kFixtures / "other-key.minisig"), &keyA.value(),
+         "The update was signed with a key this program does not trust."},
+        {"checked with another key", good, prehashed, &keyB.value(),
+         "The update was signed with a key this program does not trust."},
+        {"trusted comment changed", good, withLine(prehashed, 2, "trusted comment: tavrin 9.9.9 windows-x86_64"),
+         &keyA.value(), "The update's trusted comment does not match its signature."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(file, c.file);
+        const auto signature = readMinisignSignature(c.signature);
+        ASSERT_TRUE(signature.ok()) << signature.message();
+        EXPECT_EQ(verifyMinisignFile(*c.key, signature.value(), utf8Path, 1 << 20).message(), c.verdict);
+    }
+    fs::remove_all(folder);
+    EXPECT_FALSE(verifyMinisignFile(keyA.value(), readMinisignSignature(prehashed).value(), utf8Path, 1 << 20).ok());
+}
+
+// The shipped Windows program trusts the maker's endpoint and key alone, over the system's
+// certificate authorities, and reports to no one.
+TEST(MinisignOnWindows, TheShippedSettingsTrustOnlyTheMakersKey) {
+    const auto settings = builtInUpdateSettings();
+    const auto text = decodeBase64(settings.publicKey);
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(text.value(), readText(fs::path(TAVRIN_SOURCE_DIR) / "host/native/updater/tavrin-update.pub"));
+    EXPECT_TRUE(readMinisignPublicKey(text.value()).ok());
+    EXPECT_TRUE(settings.endpoint.starts_with("https://"));
+    EXPECT_TRUE(settings.endpoint.ends_with("/updates/tavrin/latest.json"));
+    EXPECT_TRUE(settings.caFile.empty());
+    EXPECT_FALSE(settings.trace);
+}
+
+}  // namespace
+}  // namespace tavrin

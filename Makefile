@@ -62,8 +62,9 @@ test-windows: windows
 	@ctest --test-dir $(WINDOWS_DIR)/build --output-on-failure
 
 # The Windows programs, cross-built with mingw-w64 (cmake/windows.cmake); wine runs them here.
-windows: bootstrap
+windows: bootstrap page
 	@scripts/windows-deps
+	@node scripts/embed-page.mjs $(BUILD)/page $(WINDOWS_DIR)/build/generated/page_assets_data.cpp
 	@cmake -S . -B $(WINDOWS_DIR)/build -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	  -DTAVRIN_WINDOWS_PREFIX=$(CURDIR)/$(WINDOWS_DIR)/deps/prefix -DTAVRIN_BIN_DIR=$(CURDIR)/$(WINDOWS_DIR)/bin >/dev/null

@@ -61,6 +61,7 @@ list(FILTER TAVRIN_WINDOWS_UNIT_TESTS EXCLUDE REGEX "model/native/diagram_archiv
 # The host's window-free parts; the accelerators' GTK spelling is plain text and is checked too.
 list(APPEND TAVRIN_WINDOWS_UNIT_TESTS
   ${CMAKE_SOURCE_DIR}/host/native/host_shell_parts_test.cpp
+  ${CMAKE_SOURCE_DIR}/host/native/host_app_window_test.cpp
   ${CMAKE_SOURCE_DIR}/host/native/gtk/accelerator_text.cpp)
 add_executable(tavrin_tests ${TAVRIN_WINDOWS_UNIT_TESTS})
 target_compile_options(tavrin_tests PRIVATE ${TAVRIN_WARNINGS} -Wno-dangling-else -Wno-restrict)
@@ -68,8 +69,10 @@ target_compile_definitions(tavrin_tests PRIVATE TAVRIN_SOURCE_DIR="${CMAKE_SOURC
 target_link_libraries(tavrin_tests PRIVATE tavrin_cli_commands gtest gtest_main)
 set_target_properties(tavrin_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TAVRIN_BIN_DIR}")
 # One wine start for the whole program: a start per test would cost minutes.
-# PageToSvg.RealConsumersAcceptIt runs Linux's xmllint and rsvg-convert on the SVG.
-add_test(NAME windows_unit_tests COMMAND tavrin_tests --gtest_filter=-PageToSvg.RealConsumersAcceptIt)
+# PageToSvg.RealConsumersAcceptIt runs Linux's xmllint and rsvg-convert on the SVG; the dialogs
+# shown on screen need a display (tests/host/windows_window.test.mjs gives them one).
+add_test(NAME windows_unit_tests
+         COMMAND tavrin_tests --gtest_filter=-PageToSvg.RealConsumersAcceptIt:WindowsDialogOnScreen.*)
 
 # The desktop host's window-free part, as on Linux: the host commands, the recent-files list, the
 # menu table, launch paths, the bridge's messages and the page assets; with the per-user data
@@ -78,6 +81,7 @@ add_library(tavrin_win32_host_core STATIC
   host/native/app_menu.cpp
   host/native/bridge_message.cpp
   host/native/command_args.cpp
+  host/native/host_app.cpp
   host/native/host_commands.cpp
   host/native/launch_paths.cpp
   host/native/page_assets.cpp
@@ -85,7 +89,7 @@ add_library(tavrin_win32_host_core STATIC
   host/native/recent_files.cpp
   host/native/win32/app_data_folder.cpp
   host/native/win32/file_system_win32.cpp)
-target_link_libraries(tavrin_win32_host_core PUBLIC tavrin_win32_files ${TAVRIN_ZLIB} shell32 ole32 uuid)
+target_link_libraries(tavrin_win32_host_core PUBLIC tavrin_win32_files tavrin_win32_updater ${TAVRIN_ZLIB} shell32 ole32 uuid)
 target_compile_options(tavrin_win32_host_core PRIVATE ${TAVRIN_WARNINGS})
 
 # The desktop program's Win32 window and menu, built from the same menu table as on Linux.
@@ -93,10 +97,16 @@ add_library(tavrin_win32_host STATIC
   host/native/win32/accelerator_keys.cpp
   host/native/win32/browser_opener.cpp
   host/native/win32/file_dialogs_win32.cpp
-  host/native/win32/native_menu.cpp)
-target_link_libraries(tavrin_win32_host PUBLIC tavrin_win32_host_core)
+  host/native/win32/native_menu.cpp
+  host/native/win32/web_view_page.cpp
+  host/native/win32/webview2_interfaces_check.cpp
+  host/native/win32/win32_host_window.cpp)
+target_link_libraries(tavrin_win32_host PUBLIC tavrin_win32_host_core shlwapi)
 target_compile_options(tavrin_win32_host PRIVATE ${TAVRIN_WARNINGS})
-add_executable(tavrin WIN32 host/native/win32/main.cpp)
+# The page is carried inside the program, written by scripts/embed-page.mjs (`make windows`).
+set(TAVRIN_WINDOWS_PAGE_ASSETS ${CMAKE_BINARY_DIR}/generated/page_assets_data.cpp)
+set_source_files_properties(${TAVRIN_WINDOWS_PAGE_ASSETS} PROPERTIES GENERATED TRUE)
+add_executable(tavrin WIN32 host/native/win32/main.cpp host/native/updater/update_settings.cpp ${TAVRIN_WINDOWS_PAGE_ASSETS})
 target_compile_options(tavrin PRIVATE ${TAVRIN_WARNINGS})
 target_link_options(tavrin PRIVATE -municode)
 target_link_libraries(tavrin PRIVATE tavrin_win32_host)

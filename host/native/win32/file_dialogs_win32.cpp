@@ -25,7 +25,8 @@ void startInCurrentFolder(IFileDialog* dialog) {
     const DWORD n = ::GetCurrentDirectoryW(MAX_PATH + 1, here);
     if (n == 0 || n > MAX_PATH) return;
     Held<IShellItem> folder;
-    if (SUCCEEDED(::SHCreateItemFromParsingName(here, nullptr, IID_PPV_ARGS(folder.out())))) dialog->SetFolder(folder.p);
+    if (SUCCEEDED(::SHCreateItemFromParsingName(here, nullptr, IID_PPV_ARGS(folder.out()))))
+        dialog->SetFolder(folder.p);
 }
 
 }  // namespace
@@ -46,7 +47,8 @@ std::vector<DialogFilterSpec> dialogFilterSpecs(const std::vector<FileFilter>& f
 std::optional<std::string> runFileDialog(HWND owner, bool save, const FileDialogRequest& request) {
     Held<IFileDialog> dialog;
     const CLSID kind = save ? CLSID_FileSaveDialog : CLSID_FileOpenDialog;
-    if (FAILED(::CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.out())))) return std::nullopt;
+    if (FAILED(::CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.out()))))
+        return std::nullopt;
 
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);

@@ -8,19 +8,6 @@ namespace tavrin::win32 {
 
 namespace {
 
-// Windows' own commands for the platform's standard items; the window handles these ids itself.
-unsigned standardCommand(StandardItem item) {
-    switch (item) {
-        case StandardItem::Cut: return WM_CUT;
-        case StandardItem::Copy: return WM_COPY;
-        case StandardItem::Paste: return WM_PASTE;
-        case StandardItem::Minimize: return SC_MINIMIZE;
-        case StandardItem::Maximize: return SC_MAXIMIZE;
-        case StandardItem::CloseWindow: return SC_CLOSE;
-        default: return 0;
-    }
-}
-
 // "Save As…\tCtrl+Shift+S": the text after the tab is shown right-aligned as the shortcut.
 std::wstring itemText(const MenuRow& row, const std::optional<AcceleratorKey>& key) {
     std::string text(row.label);
@@ -42,7 +29,7 @@ NativeMenu buildNativeMenu() {
                 continue;
             }
             const auto key = acceleratorKey(row.accelerator);
-            unsigned id = standardCommand(row.standard);
+            unsigned id = standardItemId(row.standard);
             if (row.kind == MenuRow::Kind::Command) {
                 id = kFirstCommandId + static_cast<unsigned>(out.commandIds.size());
                 out.commandIds.push_back(row.id);
@@ -55,6 +42,16 @@ NativeMenu buildNativeMenu() {
     }
     out.accelerators = ::CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
     return out;
+}
+
+unsigned standardItemId(StandardItem item) {
+    return item == StandardItem::None ? 0 : kFirstStandardId + static_cast<unsigned>(item);
+}
+
+StandardItem standardItemOf(unsigned id) {
+    if (id <= kFirstStandardId || id > kFirstStandardId + static_cast<unsigned>(StandardItem::CloseWindow))
+        return StandardItem::None;
+    return static_cast<StandardItem>(id - kFirstStandardId);
 }
 
 std::string_view commandName(const NativeMenu& menu, unsigned id) {

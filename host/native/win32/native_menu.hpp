@@ -8,9 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "host/native/app_menu.hpp"
+
 namespace tavrin::win32 {
 
 constexpr unsigned kFirstCommandId = 1000;
+// The platform's standard items (Cut ... Close Window) have ids of their own below the commands;
+// the window carries them out itself.
+constexpr unsigned kFirstStandardId = 900;
+unsigned standardItemId(StandardItem item);
+StandardItem standardItemOf(unsigned id);  // None for any other id
 
 struct NativeMenu {
     HMENU bar = nullptr;

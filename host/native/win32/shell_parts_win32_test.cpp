@@ -24,8 +24,11 @@ TEST(WindowsDialogFilters, EachFilterIsOneRowOfPatterns) {
     const auto specs = dialogFilterSpecs(filters);
     ASSERT_EQ(specs.size(), filters.size());
     const std::pair<std::wstring, std::wstring> expected[] = {
-        {L"Tavrin diagram", L"*.tavrin"}, {L"Diagrams and JSON", L"*.tavrin;*.json"}, {L"Bilder \u00fc", L"*.png"},
-        {L"All files", L"*.*"},           {L"Nothing", L""},
+        {L"Tavrin diagram", L"*.tavrin"},
+        {L"Diagrams and JSON", L"*.tavrin;*.json"},
+        {L"Bilder \u00fc", L"*.png"},
+        {L"All files", L"*.*"},
+        {L"Nothing", L""},
     };
     for (std::size_t i = 0; i < specs.size(); ++i) {
         EXPECT_EQ(specs[i].name, expected[i].first) << i;

@@ -1,7 +1,8 @@
 #pragma once
-// One HTTPS GET with libcurl: the server's certificate and host name are always verified, only
-// https is spoken (redirects included), and time and size are bounded. Self-contained: it takes
-// what to fetch and where the bytes go, and knows nothing of updates.
+// One HTTPS GET: the server's certificate and host name are always verified, only https is spoken
+// (redirects included), and time and size are bounded. Self-contained: it takes what to fetch and
+// where the bytes go, and knows nothing of updates. libcurl on Linux (https_get.cpp), WinHTTP and
+// the system's certificate store on Windows (win32/https_get_winhttp.cpp).
 
 #include <cstddef>
 #include <functional>
@@ -15,7 +16,8 @@ namespace tavrin {
 struct HttpsGet {
     std::string url;
     // A PEM file of the certificate authorities to trust instead of the system's; empty for the
-    // system's store.
+    // system's store. Only the tests set one. Windows cannot take one per request, so there a
+    // request with one is refused.
     std::string caFile;
     std::size_t maxBytes = 0;  // a body larger than this fails the request
     long connectTimeoutMs = 10'000;

@@ -44,9 +44,10 @@ using HeldFileCheck = std::function<Result<bool>(const std::string& path)>;
 
 // Puts the verified download in the program's place (see the top of this file). On Windows the
 // download is held open against any change or removal by another process from before checkHeld
-// until the installer has started, so the file that runs is the file that was checked; Linux
-// renames it over the program (replaceProgram) and needs no second check, since nothing runs it
-// before the rename. On failure the program is untouched and the download removed.
+// until the installer has started, so the file that runs, perhaps with the administrator's rights
+// an installer asks for, is the file that was checked. Linux renames it over the program
+// (replaceProgram) with the user's own rights, which could change the program file anyway, and
+// does not call checkHeld. On failure the program is untouched and the download removed.
 Result<AfterInstall> installDownload(const std::string& downloadPath, const std::string& programPath,
                                      const HeldFileCheck& checkHeld);
 

@@ -120,11 +120,11 @@ HINTERNET openSession(const HttpsGet& request) {
 }
 
 // The answer's status after redirects: a redirect still standing is one that was not followed
-// (to an address that is not https, or one too many).
+// (to an address that is not https, or one more than allowed).
 Result<bool> checkStatus(HINTERNET request, std::size_t maxBytes, std::uint64_t& expected) {
     const DWORD status = numberHeader(request, WINHTTP_QUERY_STATUS_CODE, 0);
     if (status >= 300 && status < 400)
-        return Result<bool>::failure("The update server sent the request to an address that is not https.");
+        return Result<bool>::failure("The update server redirected the request away from https, or too often.");
     if (status >= 400 || status < 200)
         return Result<bool>::failure("The update server answered " + std::to_string(status) + ".");
     expected = numberHeader(request, WINHTTP_QUERY_CONTENT_LENGTH, ~DWORD{0});

@@ -50,11 +50,10 @@ Result<bool> CredentialStore::write(const SecretAddress& address, std::string_vi
     // wine's Credential Manager stores any size: checked here so the limit is the same wherever
     // the program runs, in the store's own terms.
     if (blobBytes > kCredentialBlobLimit)
-        return Result<bool>::failure("The Windows Credential Manager keeps at most " +
-                                     std::to_string(kCredentialBlobLimit) + " bytes of UTF-16 (" +
-                                     std::to_string(kCredentialBlobLimit / sizeof(wchar_t)) +
-                                     " code units) in a credential; this value needs " + std::to_string(blobBytes) +
-                                     " bytes.");
+        return Result<bool>::failure(
+            "The Windows Credential Manager keeps at most " + std::to_string(kCredentialBlobLimit) +
+            " bytes of UTF-16 (" + std::to_string(kCredentialBlobLimit / sizeof(wchar_t)) +
+            " code units) in a credential; this value needs " + std::to_string(blobBytes) + " bytes.");
     CREDENTIALW credential{};
     credential.Type = CRED_TYPE_GENERIC;
     credential.TargetName = target.data();

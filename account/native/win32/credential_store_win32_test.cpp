@@ -66,7 +66,7 @@ TEST_F(CredentialStoreWin32, WriteReadReplaceDelete) {
     auto gone = store.read(first);
     ASSERT_TRUE(gone.ok()) << gone.message();
     EXPECT_FALSE(gone.value());
-    EXPECT_TRUE(store.remove(first).ok());   // again: still done
+    EXPECT_TRUE(store.remove(first).ok());         // again: still done
     EXPECT_EQ(readBack(second), "the sibling's");  // another entry stays
 }
 

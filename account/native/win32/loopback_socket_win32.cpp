@@ -53,14 +53,14 @@ Result<LoopbackListener> openLoopbackListener() {
     if (const int err = win32::startWinsock()) return failedWith(INVALID_SOCKET, err);
     // Not inherited, so a program the host starts (the browser) never holds the socket; the POSIX
     // side opens it close-on-exec for the same reason.
-    const SOCKET s = ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
-                                  WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    const SOCKET s =
+        ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
     if (s == INVALID_SOCKET) return failedWith(s, ::WSAGetLastError());
     // Without this another local program could bind the same address with SO_REUSEADDR and take
     // the browser's redirect, code and all; Windows allows that by default, Linux does not.
     const BOOL exclusive = TRUE;
-    if (::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
-                     sizeof exclusive) != 0)
+    const char* option = reinterpret_cast<const char*>(&exclusive);
+    if (::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, option, sizeof exclusive) != 0)
         return failedWith(s, ::WSAGetLastError());
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -107,8 +107,8 @@ long receiveSome(SocketHandle connection, char* buffer, std::size_t size) {
 void sendAll(SocketHandle connection, std::string_view bytes) {
     // Windows raises no signal for a peer that went away; the send just fails.
     while (!bytes.empty()) {
-        const int n =
-            ::send(socketOf(connection), bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX)), 0);
+        const int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
+        const int n = ::send(socketOf(connection), bytes.data(), chunk, 0);
         if (n <= 0) return;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }

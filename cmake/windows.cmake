@@ -150,3 +150,31 @@ target_compile_options(tavrin_test_installer PRIVATE ${TAVRIN_WARNINGS})
 target_link_options(tavrin_test_installer PRIVATE -municode)
 set_target_properties(tavrin_test_installer PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TAVRIN_BIN_DIR}")
 add_dependencies(tavrin_tests tavrin_test_installer)
+
+# The account's Windows parts: the sign-in listener on Winsock, this computer's name from
+# COMPUTERNAME and the secrets in the Credential Manager, with the platform-neutral rules they
+# share with Linux (the callback request, the listener's answers, the secret commands). The
+# account's command table (account_commands.cpp) waits for the host's command table and for HTTPS
+# on Windows: service_request.cpp is libcurl's.
+add_library(tavrin_win32_account STATIC
+  account/native/callback_listener.cpp
+  account/native/callback_request.cpp
+  account/native/device_name.cpp
+  account/native/loopback_responses.cpp
+  account/native/secret_commands.cpp
+  account/native/win32/credential_store_win32.cpp
+  account/native/win32/device_name_win32.cpp
+  account/native/win32/loopback_socket_win32.cpp)
+target_link_libraries(tavrin_win32_account PUBLIC tavrin_win32_files ws2_32 advapi32)
+target_compile_options(tavrin_win32_account PRIVATE ${TAVRIN_WARNINGS})
+# Their tests in the one Windows test program: the shared ones, whose client's side is
+# loopback_test_client_win32.cpp here, and the backends' own against real Winsock connections and
+# wine's Credential Manager.
+file(GLOB TAVRIN_WINDOWS_ACCOUNT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/account/native/win32/*_test.cpp)
+target_sources(tavrin_tests PRIVATE
+  account/native/callback_listener_test.cpp
+  account/native/callback_request_test.cpp
+  account/native/device_name_test.cpp
+  account/native/win32/loopback_test_client_win32.cpp
+  ${TAVRIN_WINDOWS_ACCOUNT_TESTS})
+target_link_libraries(tavrin_tests PRIVATE tavrin_win32_account)

@@ -1,23 +1,19 @@
-// The sign-in listener on real sockets, with curl as the browser and raw connections for what a
-// browser would not send. The lifetime, sleeps and receive time-out are shortened.
+// The sign-in listener on real sockets, with a browser's request (curl on Linux) and raw
+// connections for what a browser would not send; the same tests run on Winsock under wine. The
+// lifetime, sleeps and receive time-out are shortened.
 
 #include "account/native/callback_listener.hpp"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "account/native/loopback_responses.hpp"
+#include "account/native/loopback_test_client.hpp"
 
 namespace tavrin {
 namespace {
@@ -53,45 +49,27 @@ private:
 
 const ListenerTiming kQuick{.lifetime = 20s, .idleSleep = 10ms, .errorSleep = 10ms, .receiveTimeout = 300ms};
 
-int connectTo(const char* address, int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    ::inet_pton(AF_INET, address, &to.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-std::string readAll(int fd) {
+std::string readAll(SocketHandle s) {
     std::string out;
     std::array<char, 4096> buffer{};
-    for (ssize_t n; (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) out.append(buffer.data(), n);
+    for (long n; (n = receiveSome(s, buffer.data(), buffer.size())) > 0;) out.append(buffer.data(), n);
     return out;
 }
 
 // Sends bytes on a fresh connection (without closing the sending side) and reads the answer.
 std::string talk(int port, std::string_view bytes) {
-    const int fd = connectTo("127.0.0.1", port);
-    EXPECT_GE(fd, 0);
-    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    std::string answer = readAll(fd);
-    ::close(fd);
+    const SocketHandle s = test::connectLoopback("127.0.0.1", port);
+    EXPECT_NE(s, kNoSocket);
+    sendAll(s, bytes);
+    std::string answer = readAll(s);
+    closeSocket(s);
     return answer;
 }
 
-// curl as the browser: the raw response (status line, headers and body exactly as received).
-std::string curl(const std::string& url) {
-    const std::string command = "curl -s --include --max-time 20 '" + url + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer{};
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
-    ::pclose(pipe);
-    return out;
+bool connects(const char* address, int port) {
+    const SocketHandle s = test::connectLoopback(address, port);
+    closeSocket(s);
+    return s != kNoSocket;
 }
 
 int start(Events& events, ListenerTiming timing = kQuick) {
@@ -107,16 +85,16 @@ std::string url(int port, std::string_view rest) {
 TEST(CallbackListener, OtherPathsGetNotFoundThenTheCallbackIsAnsweredOnceAndTheSocketCloses) {
     Events events;
     const int port = start(events);
-    const std::string notFound = curl(url(port, "/favicon.ico"));
+    const std::string notFound = test::browserGet(url(port, "/favicon.ico"));
     EXPECT_EQ(notFound, kNotFoundResponse);
     EXPECT_EQ(notFound.size(), 64u);
     EXPECT_EQ(events.count(), 0u);
 
-    EXPECT_EQ(curl(url(port, "/callback?code=abc&state=xyz")), successResponse());
+    EXPECT_EQ(test::browserGet(url(port, "/callback?code=abc&state=xyz")), successResponse());
     EXPECT_EQ(events.waitFor(1),
               std::vector<std::string>{R"({"port":)" + std::to_string(port) + R"(,"code":"abc","state":"xyz"})"});
     // The listening socket is closed: the system refuses the next connection.
-    EXPECT_LT(connectTo("127.0.0.1", port), 0);
+    EXPECT_FALSE(connects("127.0.0.1", port));
     EXPECT_EQ(events.count(), 1u);
 }
 
@@ -152,15 +130,9 @@ TEST(CallbackListener, ListensOn127001Only) {
     Events events;
     const int port = start(events);
     // Another loopback address, and IPv6's loopback, reach nothing.
-    EXPECT_LT(connectTo("127.0.0.2", port), 0);
-    const int v6 = ::socket(AF_INET6, SOCK_STREAM, 0);
-    sockaddr_in6 to{};
-    to.sin6_family = AF_INET6;
-    to.sin6_port = htons(static_cast<uint16_t>(port));
-    to.sin6_addr = in6addr_loopback;
-    EXPECT_NE(::connect(v6, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
-    ::close(v6);
-    EXPECT_EQ(curl(url(port, "/callback")), successResponse());
+    EXPECT_FALSE(connects("127.0.0.2", port));
+    EXPECT_FALSE(test::connectsOverIpv6Loopback(port));
+    EXPECT_EQ(test::browserGet(url(port, "/callback")), successResponse());
     EXPECT_EQ(events.waitFor(1).at(0), R"({"port":)" + std::to_string(port) + "}");
 }
 
@@ -168,10 +140,10 @@ TEST(CallbackListener, TwoListenersHaveTheirOwnPortsAndReports) {
     Events first, second;
     const int a = start(first), b = start(second);
     EXPECT_NE(a, b);
-    EXPECT_EQ(curl(url(b, "/callback?code=for-b")), successResponse());
+    EXPECT_EQ(test::browserGet(url(b, "/callback?code=for-b")), successResponse());
     EXPECT_EQ(second.waitFor(1).at(0), R"({"port":)" + std::to_string(b) + R"(,"code":"for-b"})");
     EXPECT_EQ(first.count(), 0u);
-    EXPECT_EQ(curl(url(a, "/callback?error=access_denied")), successResponse());
+    EXPECT_EQ(test::browserGet(url(a, "/callback?error=access_denied")), successResponse());
     EXPECT_EQ(first.waitFor(1).at(0), R"({"port":)" + std::to_string(a) + R"(,"error":"access_denied"})");
 }
 
@@ -182,7 +154,7 @@ TEST(CallbackListener, AtItsDeadlineItReportsTimeoutOnceAndCloses) {
     const int port = start(events, timing);
     EXPECT_EQ(events.waitFor(1),
               std::vector<std::string>{R"({"port":)" + std::to_string(port) + R"(,"error":"timeout"})"});
-    EXPECT_LT(connectTo("127.0.0.1", port), 0);
+    EXPECT_FALSE(connects("127.0.0.1", port));
     EXPECT_EQ(events.count(), 1u);
 }
 

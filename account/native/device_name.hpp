@@ -1,7 +1,7 @@
 #pragma once
 // The name the page sends to the account service so the user can tell their computers apart.
-// Windows takes the COMPUTERNAME variable; this platform takes the host name in its place, with
-// the same cut and the same fallback.
+// Windows takes the COMPUTERNAME variable (win32/device_name_win32.cpp); Linux takes the host name
+// in its place (device_name_posix.cpp), with the same cut and the same fallback.
 
 #include <optional>
 #include <string>
@@ -16,7 +16,7 @@ inline constexpr std::string_view kFallbackDeviceName = "Windows PC";
 // is no value, it is empty, or it is not valid UTF-8.
 std::string deviceNameFrom(const std::optional<std::string>& raw);
 
-// This computer's name (the host name).
+// This computer's name: COMPUTERNAME on Windows, the host name on Linux.
 std::string deviceName();
 
 }  // namespace tavrin

@@ -1,8 +1,9 @@
 #pragma once
-// The few socket operations the sign-in listener needs, one implementation per platform
-// (loopback_socket_posix.cpp here). A Windows backend fills the same slots with Winsock:
-//   openLoopbackListener  socket(AF_INET, SOCK_STREAM) + bind 127.0.0.1:0 + listen(128) +
-//                         getsockname + ioctlsocket(FIONBIO, 1); WSAStartup once per process
+// The few socket operations the sign-in listener needs, one implementation per platform:
+// loopback_socket_posix.cpp, and win32/loopback_socket_win32.cpp, which fills them with Winsock:
+//   openLoopbackListener  socket(AF_INET, SOCK_STREAM), not inherited + SO_EXCLUSIVEADDRUSE +
+//                         bind 127.0.0.1:0 + listen(128) + getsockname + ioctlsocket(FIONBIO, 1);
+//                         WSAStartup once per process
 //   acceptConnection      accept; WSAEWOULDBLOCK is AcceptResult::NoneWaiting
 //   prepareConnection     ioctlsocket(FIONBIO, 0) + setsockopt(SO_RCVTIMEO) with a DWORD of ms
 //   receiveSome, sendAll  recv / send; WSAETIMEDOUT ends reading like EAGAIN does here

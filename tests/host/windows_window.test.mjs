@@ -72,6 +72,8 @@ test('the main window opens with its menu, says the web view is missing, and clo
     );
     // Asked for 1280 × 860 inside, at 96 dots an inch: the frame adds a few pixels across and the
     // title and menu bars some tens down.
+    // The trace arrives on the program's error stream, read between polls.
+    await waitFor(() => created.length > 0, "wine's trace of the main window's creation", 10_000);
     assert.equal(created.length, 1, 'one main window');
     const [, width, height] = created[0].match(/ (\d+)x(\d+) parent=/).map(Number);
     assert.ok(width > 1280 && width < 1320, `asked for an outer width of ${width}`);

@@ -56,7 +56,8 @@ file(GLOB_RECURSE TAVRIN_WINDOWS_UNIT_TESTS CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/export/*_test.cpp
   ${CMAKE_SOURCE_DIR}/templates/*_test.cpp
   ${CMAKE_SOURCE_DIR}/layout/*_test.cpp
-  ${CMAKE_SOURCE_DIR}/host/native/win32/*_test.cpp)
+  ${CMAKE_SOURCE_DIR}/host/native/win32/*_test.cpp
+  ${CMAKE_SOURCE_DIR}/account/native/win32/*_test.cpp)
 list(FILTER TAVRIN_WINDOWS_UNIT_TESTS EXCLUDE REGEX "model/native/diagram_archive_test\\.cpp$")
 # The host's window-free parts; the accelerators' GTK spelling is plain text and is checked too.
 list(APPEND TAVRIN_WINDOWS_UNIT_TESTS
@@ -118,6 +119,10 @@ target_link_libraries(tavrin_tests PRIVATE tavrin_win32_host)
 # install step, which starts the signed installer rather than renaming a program file. The
 # program links update_settings.cpp, the maker's endpoint and key; the tests below reach no
 # stand-in through any setting a shipped program would read.
+# WinHTTP's parts that the updater and the account's requests share (host/native/win32/winhttp_parts.hpp).
+add_library(tavrin_win32_winhttp STATIC host/native/win32/winhttp_parts.cpp)
+target_link_libraries(tavrin_win32_winhttp PUBLIC tavrin_win32_files winhttp)
+target_compile_options(tavrin_win32_winhttp PRIVATE ${TAVRIN_WARNINGS})
 find_library(TAVRIN_LIBSODIUM NAMES libsodium.a REQUIRED)
 find_path(TAVRIN_LIBSODIUM_INCLUDE sodium.h REQUIRED)
 add_library(tavrin_win32_updater STATIC
@@ -132,7 +137,7 @@ add_library(tavrin_win32_updater STATIC
 target_include_directories(tavrin_win32_updater SYSTEM PUBLIC ${TAVRIN_LIBSODIUM_INCLUDE})
 # A static libsodium: without SODIUM_STATIC its header asks for the DLL's imports.
 target_compile_definitions(tavrin_win32_updater PUBLIC SODIUM_STATIC)
-target_link_libraries(tavrin_win32_updater PUBLIC tavrin_win32_files ${TAVRIN_LIBSODIUM} winhttp shell32)
+target_link_libraries(tavrin_win32_updater PUBLIC tavrin_win32_winhttp ${TAVRIN_LIBSODIUM} winhttp shell32)
 target_compile_options(tavrin_win32_updater PRIVATE ${TAVRIN_WARNINGS})
 # The updater's portable tests, its Windows tests, and the shipped settings they check. The
 # stand-in installer records how it was started, so the tests see the real CreateProcess call.
@@ -150,3 +155,13 @@ target_compile_options(tavrin_test_installer PRIVATE ${TAVRIN_WARNINGS})
 target_link_options(tavrin_test_installer PRIVATE -municode)
 set_target_properties(tavrin_test_installer PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TAVRIN_BIN_DIR}")
 add_dependencies(tavrin_tests tavrin_test_installer)
+
+# The account's service requests on Windows: the checks before sending, shared with Linux, and the
+# sending on WinHTTP. The route's test-only fields are refused there, so the tests (picked up by
+# the unit-test glob above) reach 127.0.0.1 by the origin itself and never complete a TLS exchange.
+add_library(tavrin_win32_account_requests STATIC
+  account/native/service_request_rules.cpp
+  account/native/win32/service_request_winhttp.cpp)
+target_link_libraries(tavrin_win32_account_requests PUBLIC tavrin_win32_winhttp)
+target_compile_options(tavrin_win32_account_requests PRIVATE ${TAVRIN_WARNINGS})
+target_link_libraries(tavrin_tests PRIVATE tavrin_win32_account_requests)

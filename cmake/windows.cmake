@@ -118,6 +118,10 @@ target_link_libraries(tavrin_tests PRIVATE tavrin_win32_host)
 # install step, which starts the signed installer rather than renaming a program file. The
 # program links update_settings.cpp, the maker's endpoint and key; the tests below reach no
 # stand-in through any setting a shipped program would read.
+# WinHTTP's parts that the updater and the account's requests share (host/native/win32/winhttp_parts.hpp).
+add_library(tavrin_win32_winhttp STATIC host/native/win32/winhttp_parts.cpp)
+target_link_libraries(tavrin_win32_winhttp PUBLIC tavrin_win32_files winhttp)
+target_compile_options(tavrin_win32_winhttp PRIVATE ${TAVRIN_WARNINGS})
 find_library(TAVRIN_LIBSODIUM NAMES libsodium.a REQUIRED)
 find_path(TAVRIN_LIBSODIUM_INCLUDE sodium.h REQUIRED)
 add_library(tavrin_win32_updater STATIC
@@ -132,7 +136,7 @@ add_library(tavrin_win32_updater STATIC
 target_include_directories(tavrin_win32_updater SYSTEM PUBLIC ${TAVRIN_LIBSODIUM_INCLUDE})
 # A static libsodium: without SODIUM_STATIC its header asks for the DLL's imports.
 target_compile_definitions(tavrin_win32_updater PUBLIC SODIUM_STATIC)
-target_link_libraries(tavrin_win32_updater PUBLIC tavrin_win32_files ${TAVRIN_LIBSODIUM} winhttp shell32)
+target_link_libraries(tavrin_win32_updater PUBLIC tavrin_win32_winhttp ${TAVRIN_LIBSODIUM} winhttp shell32)
 target_compile_options(tavrin_win32_updater PRIVATE ${TAVRIN_WARNINGS})
 # The updater's portable tests, its Windows tests, and the shipped settings they check. The
 # stand-in installer records how it was started, so the tests see the real CreateProcess call.
@@ -151,21 +155,26 @@ target_link_options(tavrin_test_installer PRIVATE -municode)
 set_target_properties(tavrin_test_installer PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TAVRIN_BIN_DIR}")
 add_dependencies(tavrin_tests tavrin_test_installer)
 
-# The account's Windows parts: the sign-in listener on Winsock, this computer's name from
-# COMPUTERNAME and the secrets in the Credential Manager, with the platform-neutral rules they
-# share with Linux (the callback request, the listener's answers, the secret commands). The
-# account's command table (account_commands.cpp) waits for the host's command table and for HTTPS
-# on Windows: service_request.cpp is libcurl's.
+# The account's Windows parts: its command table as on Linux, the sign-in listener on Winsock, this
+# computer's name from COMPUTERNAME, the secrets in the Credential Manager and the requests to the
+# account service on WinHTTP, with the platform-neutral rules they share with Linux (the callback
+# request, the listener's answers, the secret commands, the checks before a request is sent). The
+# route's test-only fields are refused on Windows, so the request tests reach 127.0.0.1 by the
+# origin itself and never complete a TLS exchange.
 add_library(tavrin_win32_account STATIC
+  account/native/account_commands.cpp
   account/native/callback_listener.cpp
   account/native/callback_request.cpp
   account/native/device_name.cpp
   account/native/loopback_responses.cpp
   account/native/secret_commands.cpp
+  account/native/service_request_rules.cpp
+  account/native/win32/account_host_win32.cpp
   account/native/win32/credential_store_win32.cpp
   account/native/win32/device_name_win32.cpp
-  account/native/win32/loopback_socket_win32.cpp)
-target_link_libraries(tavrin_win32_account PUBLIC tavrin_win32_files ws2_32 advapi32)
+  account/native/win32/loopback_socket_win32.cpp
+  account/native/win32/service_request_winhttp.cpp)
+target_link_libraries(tavrin_win32_account PUBLIC tavrin_win32_host_core tavrin_win32_winhttp ws2_32 advapi32)
 target_compile_options(tavrin_win32_account PRIVATE ${TAVRIN_WARNINGS})
 # Their tests in the one Windows test program: the shared ones, whose client's side is
 # loopback_test_client_win32.cpp here, and the backends' own against real Winsock connections and
@@ -178,3 +187,11 @@ target_sources(tavrin_tests PRIVATE
   account/native/win32/loopback_test_client_win32.cpp
   ${TAVRIN_WINDOWS_ACCOUNT_TESTS})
 target_link_libraries(tavrin_tests PRIVATE tavrin_win32_account)
+# The shipped program reaches only the account service's own origin, which has one home,
+# account/account_service.json, as in the Linux build.
+file(READ "${CMAKE_SOURCE_DIR}/account/account_service.json" TAVRIN_ACCOUNT_SERVICE_JSON)
+string(JSON TAVRIN_ACCOUNT_ORIGIN GET "${TAVRIN_ACCOUNT_SERVICE_JSON}" origin)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/account/account_service.json")
+target_sources(tavrin PRIVATE account/native/service_route_shipped.cpp)
+target_compile_definitions(tavrin PRIVATE TAVRIN_ACCOUNT_ORIGIN="${TAVRIN_ACCOUNT_ORIGIN}")
+target_link_libraries(tavrin PRIVATE tavrin_win32_account)

@@ -1,10 +1,10 @@
+// sendServiceRequest on libcurl (Linux); the checks before sending are service_request_rules.cpp.
+
 #include "account/native/service_request.hpp"
 
 #include <curl/curl.h>
 
 #include <mutex>
-
-#include "model/utf8_decode.hpp"
 
 namespace tavrin {
 
@@ -27,24 +27,7 @@ size_t collectBody(char* data, size_t size, size_t count, void* target) {
     return n;
 }
 
-bool hasControlCharacter(std::string_view text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7F) return true;
-    return false;
-}
-
 }  // namespace
-
-std::optional<std::string> refusedServiceRequest(const ServiceRoute& route, const ServiceRequest& request) {
-    // The origin and the slash after it fix scheme, host and port: whatever follows is a path.
-    if (!request.url.starts_with(route.origin + "/")) return "only the account service can be reached";
-    if (hasControlCharacter(request.url) || request.url.find(' ') != std::string::npos)
-        return "the address is not valid";
-    if (request.method != "GET" && request.method != "POST" && request.method != "PUT")
-        return "the method " + request.method + " is not used with the account service";
-    if (hasControlCharacter(request.authorization)) return "the authorization is not valid";
-    return std::nullopt;
-}
 
 Result<ServiceResponse> sendServiceRequest(const ServiceRoute& route, const ServiceRequest& request) {
     using R = Result<ServiceResponse>;
@@ -63,8 +46,8 @@ Result<ServiceResponse> sendServiceRequest(const ServiceRoute& route, const Serv
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // on a worker thread: no alarm signals
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kServiceConnectSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kServiceTotalSeconds);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
@@ -99,7 +82,7 @@ Result<ServiceResponse> sendServiceRequest(const ServiceRoute& route, const Serv
     if (code != CURLE_OK) return R::failure(errorText[0] ? errorText : curl_easy_strerror(code));
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    return R::success({status, decodeUtf8(body, ByteOrderMark::Remove)});
+    return R::success(serviceResponse(status, body));
 }
 
 }  // namespace tavrin

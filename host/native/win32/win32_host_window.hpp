@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "account/native/win32/account_host_win32.hpp"
 #include "host/native/host_app.hpp"
 #include "host/native/host_shell.hpp"
 #include "host/native/win32/native_menu.hpp"
@@ -53,6 +54,7 @@ private:
 
     HINSTANCE instance_;
     HostApp app_;
+    Win32AccountHost account_{app_, *this};
     NativeMenu menu_;
     HWND window_ = nullptr;
     // A message-only window that runs posted tasks; it outlives the main window, so a task posted

@@ -17,9 +17,6 @@
 // stalled (no byte for the stall time, the answer's headers included). A request given up leaves
 // its thread to end by WinHTTP's own time-outs, having nobody to hand its bytes to.
 
-#include <windows.h>
-#include <winhttp.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -31,7 +28,7 @@
 #include <vector>
 
 #include "host/native/updater/https_get.hpp"
-#include "host/native/win32/wide_text.hpp"
+#include "host/native/win32/winhttp_parts.hpp"
 
 namespace tavrin {
 
@@ -39,13 +36,6 @@ namespace {
 
 using R = Result<std::size_t>;
 using Clock = std::chrono::steady_clock;
-
-struct Handle {
-    HINTERNET h = nullptr;
-    ~Handle() {
-        if (h) ::WinHttpCloseHandle(h);
-    }
-};
 
 // What the request's thread and the calling thread share. The thread queues the body's pieces
 // (at most kQueued bytes ahead of the sink) and finally its outcome; the caller may give up.
@@ -60,74 +50,35 @@ struct Exchange {
     R outcome = R::failure("The download was stopped.");
 };
 
-std::string reasonFor(DWORD error) {
-    switch (error) {
-        case ERROR_WINHTTP_CANNOT_CONNECT: return "the connection could not be made";
-        case ERROR_WINHTTP_NAME_NOT_RESOLVED: return "the server's name was not found";
-        case ERROR_WINHTTP_CONNECTION_ERROR: return "the connection was closed";
-        case ERROR_WINHTTP_SECURE_FAILURE:
-        case ERROR_WINHTTP_SECURE_INVALID_CA:
-        case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
-        case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
-        case ERROR_WINHTTP_SECURE_CERT_REVOKED:
-        case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
-        case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
-        case ERROR_WINHTTP_SECURE_INVALID_CERT:
-        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR: return "its certificate is not trusted";
-        default: return "WinHTTP error " + std::to_string(error);
-    }
-}
-
 // The failure for a WinHTTP call that returned false.
 R failed(DWORD error) {
     if (error == ERROR_WINHTTP_TIMEOUT) return R::failure("The update server did not answer in time.");
-    return R::failure("Could not reach the update server: " + reasonFor(error) + ".");
-}
-
-DWORD numberHeader(HINTERNET request, DWORD which, DWORD fallback) {
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    if (!::WinHttpQueryHeaders(request, which | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &value, &size,
-                               WINHTTP_NO_HEADER_INDEX))
-        return fallback;
-    return value;
+    return R::failure("Could not reach the update server: " + win32::winHttpFailureReason(error) + ".");
 }
 
 // The session: the system's proxy settings, https only to https on redirects, at most five of
 // them, TLS 1.2 or later, and the connect and stall limits.
 HINTERNET openSession(const HttpsGet& request) {
-    HINTERNET session = ::WinHttpOpen(L"Tavrin-Updater", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                                      WINHTTP_NO_PROXY_BYPASS, 0);
-    // Before Windows 8.1 (and on wine) the automatic proxy is unknown; the configured one serves.
-    if (!session)
-        session = ::WinHttpOpen(L"Tavrin-Updater", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                WINHTTP_NO_PROXY_BYPASS, 0);
-    if (!session) return nullptr;
     const int connect = static_cast<int>(request.connectTimeoutMs);
     const int stall = static_cast<int>(std::min<long>(request.stallSeconds * 1000, request.totalTimeoutMs));
-    ::WinHttpSetTimeouts(session, connect, connect, stall, stall);
+    HINTERNET session = win32::openWinHttpSession(L"Tavrin-Updater", connect, stall);
+    if (!session) return nullptr;
     DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
     ::WinHttpSetOption(session, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
     DWORD redirects = 5;
     ::WinHttpSetOption(session, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects, sizeof redirects);
-    DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
-    // Systems without TLS 1.3 refuse the pair; TLS 1.2 alone then.
-    if (!::WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols)) {
-        protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-        ::WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
-    }
     return session;
 }
 
 // The answer's status after redirects: a redirect still standing is one that was not followed
 // (to an address that is not https, or one more than allowed).
 Result<bool> checkStatus(HINTERNET request, std::size_t maxBytes, std::uint64_t& expected) {
-    const DWORD status = numberHeader(request, WINHTTP_QUERY_STATUS_CODE, 0);
+    const DWORD status = win32::winHttpNumberHeader(request, WINHTTP_QUERY_STATUS_CODE, 0);
     if (status >= 300 && status < 400)
         return Result<bool>::failure("The update server redirected the request away from https, or too often.");
     if (status >= 400 || status < 200)
         return Result<bool>::failure("The update server answered " + std::to_string(status) + ".");
-    expected = numberHeader(request, WINHTTP_QUERY_CONTENT_LENGTH, ~DWORD{0});
+    expected = win32::winHttpNumberHeader(request, WINHTTP_QUERY_CONTENT_LENGTH, ~DWORD{0});
     if (expected != ~DWORD{0} && expected > maxBytes)
         return Result<bool>::failure("The download is larger than allowed.");
     return Result<bool>::success(true);
@@ -164,20 +115,15 @@ R readBody(HINTERNET request, std::size_t maxBytes, std::uint64_t expected, Exch
     return R::success(received);
 }
 
-struct Target {
-    std::wstring host;
-    INTERNET_PORT port = 0;
-    std::wstring path;
-};
-
 // The whole request, on its own thread.
-R exchangeWithServer(const Target& target, const HttpsGet& limits, Exchange& exchange) {
-    Handle session{openSession(limits)};
+R exchangeWithServer(const win32::HttpsTarget& target, const HttpsGet& limits, Exchange& exchange) {
+    win32::WinHttpHandle session{openSession(limits)};
     if (!session.h) return R::failure("The network library could not start.");
-    Handle connection{::WinHttpConnect(session.h, target.host.c_str(), target.port, 0)};
+    win32::WinHttpHandle connection{::WinHttpConnect(session.h, target.host.c_str(), target.port, 0)};
     if (!connection.h) return failed(::GetLastError());
-    Handle request{::WinHttpOpenRequest(connection.h, L"GET", target.path.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                        WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE)};
+    win32::WinHttpHandle request{::WinHttpOpenRequest(connection.h, L"GET", target.path.c_str(), nullptr,
+                                                      WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                      WINHTTP_FLAG_SECURE)};
     if (!request.h) return failed(::GetLastError());
     if (!::WinHttpSendRequest(request.h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !::WinHttpReceiveResponse(request.h, nullptr))
@@ -186,24 +132,6 @@ R exchangeWithServer(const Target& target, const HttpsGet& limits, Exchange& exc
     if (const auto status = checkStatus(request.h, limits.maxBytes, expected); !status.ok())
         return R::failure(status.message());
     return readBody(request.h, limits.maxBytes, expected, exchange);
-}
-
-// The host, port and path of an https address; nothing for any other.
-std::optional<Target> targetOf(const std::string& url) {
-    const std::wstring wide = win32::widen(url);
-    URL_COMPONENTS parts{};
-    parts.dwStructSize = sizeof parts;
-    parts.dwHostNameLength = static_cast<DWORD>(-1);
-    parts.dwUrlPathLength = static_cast<DWORD>(-1);
-    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (!::WinHttpCrackUrl(wide.c_str(), 0, 0, &parts) || parts.nScheme != INTERNET_SCHEME_HTTPS ||
-        parts.dwHostNameLength == 0)
-        return std::nullopt;
-    Target target{std::wstring(parts.lpszHostName, parts.dwHostNameLength), parts.nPort,
-                  std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength)};
-    target.path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-    if (target.path.empty()) target.path = L"/";
-    return target;
 }
 
 // Takes the pieces to the sink until the request's thread has finished, or gives up on it.
@@ -248,7 +176,7 @@ Result<std::size_t> httpsGet(const HttpsGet& request) {
     if (!request.url.starts_with("https://")) return R::failure("Only https addresses are fetched.");
     if (!request.caFile.empty())
         return R::failure("A certificate authority of its own cannot be used on Windows; the system's are trusted.");
-    const auto target = targetOf(request.url);
+    const auto target = win32::httpsTargetOf(request.url);
     if (!target) return R::failure("Only https addresses are fetched.");
     auto exchange = std::make_shared<Exchange>();
     HttpsGet limits = request;  // the thread may outlive the caller's request and its callbacks

@@ -2,6 +2,8 @@
 // 2,000 shapes (the page grown to hold them): the SVG text, librsvg drawing it onto the cairo
 // image in bands (reading the SVG included), our PNG writer, and the whole vector PDF. The figures
 // of the program as a script runs it, and the largest pages, come from cli_export_bench.mjs.
+// Drawing and encoding run on every core, so their CPU column is the whole process's, every
+// thread counted: on a shared machine it is the steadier figure of the two.
 // Targets: 2,000 shapes to PNG under 0.5 s from the command line; PDF within 1.3 times the PNG.
 
 #include <benchmark/benchmark.h>
@@ -41,7 +43,12 @@ void BM_CliExportPngDraw(benchmark::State& state) {
         if (!image.ok()) return reportFailure(state, image.message());
     }
 }
-BENCHMARK(BM_CliExportPngDraw)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliExportPngDraw)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_CliExportPngEncode(benchmark::State& state) {
     const Result<cli::Surface> image = cli::drawSvgImage(exportSvg(static_cast<std::size_t>(state.range(0))), 2);
@@ -54,7 +61,12 @@ void BM_CliExportPngEncode(benchmark::State& state) {
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_CliExportPngEncode)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliExportPngEncode)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_CliExportPdf(benchmark::State& state) {
     const std::string& svg = exportSvg(static_cast<std::size_t>(state.range(0)));

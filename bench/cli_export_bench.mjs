@@ -33,27 +33,47 @@ function options(argv) {
   return readOptions(argv, defaults, { bin: asPath, out: asPath, sizes: asNumbers, largest: (value) => value !== 'no' });
 }
 
-// One run of the program: its wall-clock milliseconds and whether it exported.
+// The CPU time (user and system, every thread) of this process's finished children, in ms, where
+// Linux tells it (/proc/self/stat, in clock ticks of 10 ms); null elsewhere. The program draws
+// and encodes on every core, and on a machine shared with other work its CPU time says more
+// steadily than its wall clock whether it got faster.
+function childrenCpuMs() {
+  try {
+    const fields = fs.readFileSync('/proc/self/stat', 'utf8').split(') ')[1].split(' ');
+    // cutime and cstime are fields 16 and 17 of the line; the split leaves field 3 at index 0.
+    return (Number(fields[13]) + Number(fields[14])) * 10;
+  } catch {
+    return null;
+  }
+}
+
+// One run of the program: its wall-clock and CPU milliseconds and whether it exported.
 function exportOnce(cli, file, format, out) {
   fs.rmSync(out, { force: true });
+  const cpuBefore = childrenCpuMs();
   const start = process.hrtime.bigint();
   const run = spawnSync(cli, ['export', file, '--format', format, '-o', out], { stdio: ['ignore', 'ignore', 'pipe'] });
   const ms = Number(process.hrtime.bigint() - start) / 1e6;
-  return { ok: run.status === 0, ms, err: run.stderr.toString().trim() };
+  const cpuAfter = childrenCpuMs();
+  const cpuMs = cpuBefore === null || cpuAfter === null ? null : cpuAfter - cpuBefore;
+  return { ok: run.status === 0, ms, cpuMs, err: run.stderr.toString().trim() };
 }
 
 // Median of up to three runs, fewer when one run already takes long: a 2,000-shape PNG is a
 // matter of seconds, and the median of two such runs says enough.
 function timeExport(cli, file, format, out) {
   const times = [];
+  const cpu = [];
   let spent = 0;
   while (times.length < 3 && (times.length === 0 || spent < 15000)) {
     const r = exportOnce(cli, file, format, out);
     if (!r.ok) return { ok: false, err: r.err };
     times.push(r.ms);
+    if (r.cpuMs !== null) cpu.push(r.cpuMs);
     spent += r.ms;
   }
-  return { ok: true, ms: median(times), runs: times.length, bytes: fs.statSync(out).size };
+  const cpuMs = cpu.length === times.length ? median(cpu) : null;
+  return { ok: true, ms: median(times), cpuMs, runs: times.length, bytes: fs.statSync(out).size };
 }
 
 // Width and height from a PNG's header.
@@ -97,7 +117,8 @@ function main() {
   };
   try {
     console.log('tavrin-cli export, wall clock of the whole program, median ms (PNG target: 2,000 shapes < 500 ms; PDF <= 1.3 x PNG):');
-    console.log('  layout      shapes   PNG pixels          SVG ms     PNG ms     PDF ms   PDF/PNG   PNG MB   PDF MB');
+    console.log('  (CPU: user and system time of every thread of the program, median ms)');
+    console.log('  layout      shapes   PNG pixels          SVG ms     PNG ms     PDF ms   PDF/PNG   PNG MB   PDF MB  PNG CPU  PDF CPU');
     for (const [layout, make] of [['generated', generated], ['page grid', gridded]]) {
       for (const shapes of o.sizes) {
         const file = make(shapes);
@@ -107,11 +128,12 @@ function main() {
         results.exports.push(row);
         const ms = (r) => (r.ok ? r.ms.toFixed(0) : 'failed').padStart(11);
         const mb = (r) => (r.ok ? (r.bytes / 1e6).toFixed(1) : '-').padStart(9);
+        const cpu = (r) => (r.ok && r.cpuMs !== null ? r.cpuMs.toFixed(0) : '-').padStart(9);
         const pixels = row.pixels ? `${row.pixels.width} x ${row.pixels.height}` : '-';
         const ratio = row.png.ok && row.pdf.ok ? (row.pdf.ms / row.png.ms).toFixed(2) : '-';
         const target = shapes === 2000 && row.png.ok ? (row.png.ms < 500 ? '  PNG target met' : '  PNG target missed') : '';
         console.log(`  ${layout.padEnd(10)}${String(shapes).padStart(7)}   ${pixels.padEnd(16)}${ms(row.svg)}${ms(row.png)}${ms(row.pdf)}`
-          + `${ratio.padStart(10)}${mb(row.png)}${mb(row.pdf)}${target}`);
+          + `${ratio.padStart(10)}${mb(row.png)}${mb(row.pdf)}${cpu(row.png)}${cpu(row.pdf)}${target}`);
         for (const format of FORMATS) if (!row[format].ok) console.log(`    ${format}: ${row[format].err}`);
       }
     }

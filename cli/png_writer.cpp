@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,31 @@ void putChunk(std::string& out, const char type[4], const char* data, std::size_
     const auto* crcFrom = reinterpret_cast<const Bytef*>(out.data() + typeAt);
     // crc32_z takes the whole length at once; the chunk is below 2^31 bytes anyway.
     putBigEndian(out, static_cast<std::uint32_t>(crc32_z(0, crcFrom, size + 4)));
+}
+
+// The zlib stream, given in pieces that join into streamBytes bytes, as IDAT chunks of
+// kChunkBytes (the last one shorter), copied into the file with no whole copy of the stream.
+void putIdatChunks(std::string& out, const std::vector<std::string_view>& pieces, std::size_t streamBytes) {
+    std::size_t piece = 0, within = 0;
+    for (std::size_t at = 0; at < streamBytes;) {
+        const std::size_t length = std::min(kChunkBytes, streamBytes - at);
+        putBigEndian(out, static_cast<std::uint32_t>(length));
+        const std::size_t typeAt = out.size();
+        out.append("IDAT", 4);
+        for (std::size_t left = length; left > 0;) {
+            const std::size_t n = std::min(left, pieces[piece].size() - within);
+            out.append(pieces[piece].data() + within, n);
+            within += n;
+            left -= n;
+            if (within == pieces[piece].size()) {
+                ++piece;
+                within = 0;
+            }
+        }
+        putBigEndian(out, static_cast<std::uint32_t>(
+                              crc32_z(0, reinterpret_cast<const Bytef*>(out.data() + typeAt), length + 4)));
+        at += length;
+    }
 }
 
 // Deflate's fixed Huffman codes, bit-reversed for the stream's least-significant-bit-first
@@ -84,31 +110,40 @@ constexpr CodeTables makeTables() {
 
 constexpr CodeTables kCodes = makeTables();
 
+// Bits into the band's bytes, least significant first. The bytes are written into room made
+// ahead in the string, not appended one word at a time: a large page's band is tens of megabytes
+// of them.
 class BitWriter {
 public:
-    explicit BitWriter(std::string& out) : out_(out) {}
+    explicit BitWriter(std::string& out) : out_(out), at_(out.size()) {}
+    // count is at most 32.
     void put(std::uint32_t bits, unsigned count) {
         buffer_ |= std::uint64_t{bits} << filled_;
         filled_ += count;
         if (filled_ >= 32) {
-            const char bytes[] = {static_cast<char>(buffer_), static_cast<char>(buffer_ >> 8),
-                                  static_cast<char>(buffer_ >> 16), static_cast<char>(buffer_ >> 24)};
-            out_.append(bytes, 4);
+            if (at_ + 4 > out_.size()) out_.resize(out_.size() + kGrowth);
+            for (int i = 0; i < 4; ++i) out_[at_++] = static_cast<char>(buffer_ >> 8 * i);
             buffer_ >>= 32;
             filled_ -= 32;
         }
     }
-    // Pads with zero bits to the next byte and writes what is held.
+    // Pads with zero bits to the next byte, writes what is held and trims the string to what was
+    // written, so the caller can append to it.
     void align() {
+        out_.resize(at_);
         while (filled_ > 0) {
             out_.push_back(static_cast<char>(buffer_));
             buffer_ >>= 8;
             filled_ = filled_ > 8 ? filled_ - 8 : 0;
         }
+        at_ = out_.size();
     }
 
 private:
+    // Room is made this much at a time; the string's own growth keeps that amortised.
+    static constexpr std::size_t kGrowth = std::size_t{1} << 16;
     std::string& out_;
+    std::size_t at_;
     std::uint64_t buffer_ = 0;
     unsigned filled_ = 0;
 };
@@ -127,6 +162,20 @@ public:
         s1_ += byte;
         s2_ += s1_;
         lastWasZero_ = byte == 0;
+    }
+
+    // The four bytes of a pixel, lowest first, two codes to a put (at most 18 bits).
+    void literals(std::uint32_t bytes) {
+        const unsigned char b[] = {static_cast<unsigned char>(bytes), static_cast<unsigned char>(bytes >> 8),
+                                   static_cast<unsigned char>(bytes >> 16), static_cast<unsigned char>(bytes >> 24)};
+        for (int i = 0; i < 4; i += 2) {
+            const Code& low = kCodes.literal[b[i]];
+            const Code& high = kCodes.literal[b[i + 1]];
+            bits_.put(low.bits | high.bits << low.count, low.count + high.count);
+        }
+        s2_ += 4 * s1_ + 4u * b[0] + 3u * b[1] + 2u * b[2] + b[3];
+        s1_ += 0u + b[0] + b[1] + b[2] + b[3];
+        lastWasZero_ = b[3] == 0;
     }
 
     void zeros(std::uint64_t n) {
@@ -171,23 +220,56 @@ std::uint32_t straightRgba(std::uint32_t word) {
     return r | g << 8 | b << 16 | alpha << 24;  // bytes in file order from the lowest
 }
 
+// Each byte of a less the same byte of b, modulo 256, with no borrow between bytes.
+std::uint32_t subtractBytes(std::uint32_t a, std::uint32_t b) {
+    return ((a | 0x80808080u) - (b & 0x7f7f7f7fu)) ^ ((a ^ ~b) & 0x80808080u);
+}
+
+// The pixel at x of a row of cairo's words, read without assuming the row is aligned for them.
+std::uint32_t pixelAt(const unsigned char* row, int x) {
+    std::uint32_t word;
+    std::memcpy(&word, row + kRgba * static_cast<std::size_t>(x), sizeof word);
+    return word;
+}
+
+// Whether the kBlock pixels from p on are all the colour held twice in `twice`.
+constexpr int kBlock = 16;
+bool blockIsRun(const unsigned char* p, std::uint64_t twice) {
+    std::uint64_t differs = 0;
+    for (int i = 0; i < kBlock / 2; ++i) {
+        std::uint64_t pair;
+        std::memcpy(&pair, p + sizeof pair * static_cast<std::size_t>(i), sizeof pair);
+        differs |= pair ^ twice;
+    }
+    return differs == 0;
+}
+
+// Where the run that starts at x (each pixel equal to its left neighbour) ends. An exported page
+// is mostly such runs, so they are compared a block of pixels at a time before pixel by pixel.
+int runEnd(const unsigned char* row, int x, int width) {
+    const std::uint64_t colour = pixelAt(row, x - 1);
+    const std::uint64_t twice = colour | colour << 32;
+    while (x + kBlock <= width && blockIsRun(row + kRgba * static_cast<std::size_t>(x), twice)) x += kBlock;
+    while (x < width && pixelAt(row, x) == colour) ++x;
+    return x;
+}
+
 // One row with the Sub filter: each byte less the byte one pixel to its left. Pixels equal to
 // their left neighbour become zero bytes, so the scan finds those runs in cairo's own words and
 // converts only the pixels that differ.
-void encodeRow(const std::uint32_t* row, int width, BandEncoder& band) {
+void encodeRow(const unsigned char* row, int width, BandEncoder& band) {
     band.literal(kFilterSub);
     std::uint32_t left = 0;
     int x = 0;
     while (x < width) {
-        if (x > 0 && row[x] == row[x - 1]) {
+        if (x > 0 && pixelAt(row, x) == pixelAt(row, x - 1)) {
             const int from = x;
-            while (x < width && row[x] == row[x - 1]) ++x;
+            x = runEnd(row, x, width);
             band.zeros(kRgba * static_cast<std::uint64_t>(x - from));
             continue;
         }
-        const std::uint32_t rgba = straightRgba(row[x]);
-        for (unsigned shift = 0; shift < 32; shift += 8)
-            band.literal(static_cast<unsigned char>((rgba >> shift) - (left >> shift)));
+        const std::uint32_t rgba = straightRgba(pixelAt(row, x));
+        band.literals(subtractBytes(rgba, left));
         left = rgba;
         ++x;
     }
@@ -205,16 +287,16 @@ struct Band {
 };
 
 void compressBand(const ArgbImage& image, Band& band) {
+    // Address space for an eighth of the raw bytes, which an exported page's runs stay well
+    // within, so the band seldom moves while it grows; pages never written are never touched.
+    band.deflated.reserve(static_cast<std::size_t>(band.last - band.first) * static_cast<std::size_t>(image.width) *
+                          kRgba / 8);
     BandEncoder encoder(band.deflated);
     BitWriter& bits = encoder.bits();
     bits.put(band.final ? 0b011 : 0b010, 3);  // BFINAL, then block type 1 (fixed codes)
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(image.width));
-    for (int y = band.first; y < band.last; ++y) {
-        // Rows are copied out, as cairo's stride need not keep words aligned for us.
-        std::memcpy(row.data(), image.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride),
-                    kRgba * row.size());
-        encodeRow(row.data(), image.width, encoder);
-    }
+    for (int y = band.first; y < band.last; ++y)
+        encodeRow(image.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride), image.width,
+                  encoder);
     bits.put(kCodes.endOfBlock.bits, kCodes.endOfBlock.count);
     if (!band.final) {
         bits.put(0b000, 3);  // not final, stored
@@ -224,7 +306,8 @@ void compressBand(const ArgbImage& image, Band& band) {
         bits.align();
     }
     band.adler = encoder.adler();
-    band.rawBytes = static_cast<std::size_t>(band.last - band.first) * (1 + kRgba * row.size());
+    band.rawBytes =
+        static_cast<std::size_t>(band.last - band.first) * (1 + kRgba * static_cast<std::size_t>(image.width));
 }
 
 // The same filtered bytes through zlib's full matching, which also finds the repeats in text and
@@ -296,25 +379,28 @@ Result<std::string> writePng(const ArgbImage& image, PngEffort effort, unsigned 
             workers.emplace_back([&image, &band = parts[i], compress] { compress(image, band); });
         compress(image, parts[0]);
     }
-    std::string stream;
-    stream.push_back(0x78);  // deflate, 32 KiB window
-    stream.push_back(0x01);  // fastest compression; the check bits make 0x7801 a multiple of 31
+    // The zlib stream is the header, the bands' deflate data and the checksum of all the bytes.
+    const char zlibHeader[] = {0x78, 0x01};  // deflate, 32 KiB window, fastest; 0x7801 is a multiple of 31
     uLong adler = 1;
+    for (const Band& band : parts) adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.rawBytes));
+    std::string checksum;
+    putBigEndian(checksum, static_cast<std::uint32_t>(adler));
+    std::vector<std::string_view> stream{std::string_view(zlibHeader, sizeof zlibHeader)};
+    std::size_t streamBytes = sizeof zlibHeader + checksum.size();
     for (const Band& band : parts) {
-        stream += band.deflated;
-        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.rawBytes));
+        stream.emplace_back(band.deflated);
+        streamBytes += band.deflated.size();
     }
-    putBigEndian(stream, static_cast<std::uint32_t>(adler));
+    stream.emplace_back(checksum);
 
     std::string png(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
     std::string header;
     putBigEndian(header, static_cast<std::uint32_t>(image.width));
     putBigEndian(header, static_cast<std::uint32_t>(image.height));
     header += std::string{'\x08', '\x06', '\0', '\0', '\0'};  // 8 bits, RGBA, deflate, filtered, no interlace
-    png.reserve(stream.size() + stream.size() / kChunkBytes * 12 + 64);
+    png.reserve(streamBytes + streamBytes / kChunkBytes * 12 + 64);
     putChunk(png, "IHDR", header.data(), header.size());
-    for (std::size_t at = 0; at < stream.size(); at += kChunkBytes)
-        putChunk(png, "IDAT", stream.data() + at, std::min(kChunkBytes, stream.size() - at));
+    putIdatChunks(png, stream, streamBytes);
     putChunk(png, "IEND", "", 0);
     return Result<std::string>::success(std::move(png));
 }

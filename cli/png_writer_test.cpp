@@ -17,6 +17,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tavrin::cli {
 namespace {
@@ -143,6 +144,57 @@ TEST(PngWriter, PixelsMatchCairosOwnWriterForEveryEffortAndBandCount) {
             expected)
             << c.name;
     }
+}
+
+// A large page's stream runs over many IDAT chunks, cut wherever the 16 MiB fall, also inside a
+// band's data. The reader checks every chunk's CRC and the stream's checksum, and compares sampled
+// rows (each row stands alone under the Sub filter) with the expected RGBA bytes.
+constexpr const char* kCheckLongStream = R"(
+import struct, sys, zlib
+d, expected = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
+i, idat, chunks = 8, b'', 0
+while i < len(d):
+    n, = struct.unpack('>I', d[i:i + 4])
+    kind, body = d[i + 4:i + 8], d[i + 8:i + 8 + n]
+    assert zlib.crc32(kind + body) == struct.unpack('>I', d[i + 8 + n:i + 12 + n])[0], 'crc'
+    if kind == b'IHDR': w, h = struct.unpack('>II', body[:8])
+    if kind == b'IDAT': idat, chunks = idat + body, chunks + 1
+    i += 12 + n
+raw, stride = zlib.decompress(idat), 4 * w
+assert len(raw) == h * (stride + 1), 'length'
+for y in list(range(0, h, 37)) + [h - 1]:
+    f, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    assert f in (0, 1), 'filter'
+    if f == 1:
+        for k in range(4, stride): row[k] = (row[k] + row[k - 4]) & 255
+    assert row == expected[y * stride:(y + 1) * stride], 'row %d' % y
+print('chunks', chunks)
+)";
+
+TEST(PngWriter, AStreamLongerThanOneIdatChunkIsCutIntoValidChunks) {
+    // Opaque noise leaves no runs: about 4.3 bytes of stream a pixel, so 2100 by 2100 pixels make
+    // over 18 MB, two chunks, each band's data crossing a cut.
+    constexpr int kSide = 2100;
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(kSide) * kSide);
+    std::string rgba(4 * words.size(), '\0');
+    std::mt19937 random(11);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        words[i] = 0xff000000u | (random() & 0xffffffu);
+        const char pixel[] = {static_cast<char>(words[i] >> 16), static_cast<char>(words[i] >> 8),
+                              static_cast<char>(words[i]), '\xff'};
+        rgba.replace(4 * i, 4, pixel, 4);
+    }
+    const ArgbImage image{reinterpret_cast<const std::uint8_t*>(words.data()), kSide, kSide, 4 * kSide};
+    const Result<std::string> png = writePng(image, PngEffort::Fast, 3);
+    ASSERT_TRUE(png.ok()) << png.message();
+    const fs::path dir = testFolder();
+    test_support::writeFile(dir / "check.py", kCheckLongStream);
+    test_support::writeFile(dir / "noise.png", png.value());
+    test_support::writeFile(dir / "noise.rgba", rgba);
+    EXPECT_EQ(test_support::shell("python3 " + (dir / "check.py").string() + " " + (dir / "noise.png").string() + " " +
+                                  (dir / "noise.rgba").string() + " 2>&1")
+                  .out,
+              "chunks 2\n");
 }
 
 TEST(PngWriter, RefusesAnEmptyPicture) {

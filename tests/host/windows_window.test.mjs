@@ -103,6 +103,8 @@ test('the main window opens with its menu, says the web view is missing, and clo
     assert.equal(code, 0);
   } finally {
     if (child.exitCode === null) child.kill('SIGKILL');
+    // A wine service started along with the program could hold the stream open after it ended.
+    child.stderr.destroy();
     fs.rmSync(folder, { recursive: true, force: true });
   }
 });

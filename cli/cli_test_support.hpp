@@ -3,8 +3,10 @@
 // writes, the tool run in process, and a shell command's output and exit status.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -53,6 +55,8 @@ inline Outcome runInProcess(const std::vector<std::string>& args) {
     return {status, out.str(), err.str()};
 }
 
+#ifndef _WIN32
+// The tool as its own process through a POSIX shell; the Windows tests run it in process only.
 struct ShellRun {
     int status = -1;
     std::string out;
@@ -69,5 +73,6 @@ inline ShellRun shell(const std::string& command) {
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+#endif
 
 }  // namespace tavrin::cli::test_support

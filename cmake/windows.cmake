@@ -58,10 +58,12 @@ file(GLOB_RECURSE TAVRIN_WINDOWS_UNIT_TESTS CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/layout/*_test.cpp
   ${CMAKE_SOURCE_DIR}/host/native/win32/*_test.cpp)
 list(FILTER TAVRIN_WINDOWS_UNIT_TESTS EXCLUDE REGEX "model/native/diagram_archive_test\\.cpp$")
-# The host's window-free parts; the accelerators' GTK spelling is plain text and is checked too.
+# The host's window-free parts (the accelerators' GTK spelling is plain text and is checked too),
+# and the tool's commands run in process (its other tests run it through a POSIX shell).
 list(APPEND TAVRIN_WINDOWS_UNIT_TESTS
   ${CMAKE_SOURCE_DIR}/host/native/host_shell_parts_test.cpp
   ${CMAKE_SOURCE_DIR}/host/native/host_app_window_test.cpp
+  ${CMAKE_SOURCE_DIR}/cli/new_command_test.cpp
   ${CMAKE_SOURCE_DIR}/host/native/gtk/accelerator_text.cpp)
 add_executable(tavrin_tests ${TAVRIN_WINDOWS_UNIT_TESTS})
 target_compile_options(tavrin_tests PRIVATE ${TAVRIN_WARNINGS} -Wno-dangling-else -Wno-restrict)

@@ -147,6 +147,7 @@ target_sources(tavrin_tests PRIVATE
   ${TAVRIN_WIN32_UPDATER_TESTS}
   host/native/updater/update_manifest_test.cpp
   host/native/updater/update_operations_test.cpp
+  host/native/updater/update_settings_test.cpp
   host/native/updater/version_order_test.cpp
   host/native/updater/update_settings.cpp)
 target_link_libraries(tavrin_tests PRIVATE tavrin_win32_updater ws2_32)

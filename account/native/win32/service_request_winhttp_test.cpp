@@ -15,54 +15,17 @@
 #include <string>
 
 #include "account/native/win32/service_request_winhttp.hpp"
+#include "host/native/win32/silent_listener_test_support.hpp"
 
 namespace tavrin {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A socket listening on 127.0.0.1 that never answers: the system accepts connections into its
-// backlog, where the test can see whether one arrived.
-class Listener {
-public:
-    Listener() {
-        WSADATA data;
-        ::WSAStartup(MAKEWORD(2, 2), &data);
-        socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(socket_, 8);
-        int size = sizeof address;
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
-        origin_ = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    }
-    ~Listener() {
-        close();
-        ::WSACleanup();
-    }
-    // After this, nothing listens on the port.
-    void close() {
-        if (socket_ != INVALID_SOCKET) ::closesocket(socket_);
-        socket_ = INVALID_SOCKET;
-    }
-    bool connectionArrived() const {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(socket_, &readable);
-        timeval now{0, 0};
-        return ::select(0, &readable, nullptr, nullptr, &now) > 0;
-    }
-    const std::string& origin() const { return origin_; }
-
-private:
-    SOCKET socket_ = INVALID_SOCKET;
-    std::string origin_;
-};
+using win32::SilentListener;
 
 TEST(WinHttpServiceRequest, RefusedBeforeAnyConnection) {
-    Listener service;
+    SilentListener service;
     const ServiceRoute route{service.origin(), {}, {}};
     const std::string api = service.origin() + "/api/token";
     const std::string otherPort = "https://127.0.0.1:1/api/token";
@@ -93,7 +56,7 @@ TEST(WinHttpServiceRequest, RefusedBeforeAnyConnection) {
 }
 
 TEST(WinHttpServiceRequest, NothingListeningIsAClearFailureAtOnce) {
-    Listener service;
+    SilentListener service;
     service.close();
     const ServiceRoute route{service.origin(), {}, {}};
     const auto start = Clock::now();
@@ -104,7 +67,7 @@ TEST(WinHttpServiceRequest, NothingListeningIsAClearFailureAtOnce) {
 }
 
 TEST(WinHttpServiceRequest, ASilentServiceIsLeftWhenTheWholeTimeIsOver) {
-    Listener service;
+    SilentListener service;
     const ServiceRoute route{service.origin(), {}, {}};
     const auto start = Clock::now();
     const auto failed =

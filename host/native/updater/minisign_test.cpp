@@ -12,8 +12,6 @@
 #include <sstream>
 #include <string>
 
-#include "host/native/updater/update_settings.hpp"
-
 namespace tavrin {
 namespace {
 
@@ -176,20 +174,6 @@ TEST(MinisignText, MalformedKeysAndSignaturesAreRefused) {
     EXPECT_FALSE(readMinisignPublicKey("RWQ1+gNfqwqc8Le8PIuPMzzVzLDNHm1ViqS5b0te5Wj+w8cABJzGqud").ok());
     EXPECT_FALSE(readMinisignSignature("untrusted comment: x\nAAAA\ntrusted comment: y\nAAAA\n").ok());
     EXPECT_FALSE(readMinisignSignature("just text").ok());
-}
-
-// The shipped program's own key: the committed public key file, in the settings' base64 form.
-TEST(MinisignText, TheBuiltInKeyIsTheCommittedPublicKey) {
-    const auto settings = builtInUpdateSettings();
-    EXPECT_EQ(settings.publicKey.size(), 152u);
-    const auto text = decodeBase64(settings.publicKey);
-    ASSERT_TRUE(text.ok());
-    EXPECT_EQ(text.value(), readText(fs::path(TAVRIN_SOURCE_DIR) / "host/native/updater/tavrin-update.pub"));
-    EXPECT_TRUE(readMinisignPublicKey(text.value()).ok());
-    EXPECT_TRUE(settings.endpoint.starts_with("https://"));
-    EXPECT_TRUE(settings.endpoint.ends_with("/updates/tavrin/latest.json"));
-    EXPECT_TRUE(settings.caFile.empty());
-    EXPECT_FALSE(settings.trace);
 }
 
 }  // namespace

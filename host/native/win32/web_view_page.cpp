@@ -57,6 +57,21 @@ void release(T*& p) {
     p = nullptr;
 }
 
+// Where a navigation or a new window would go, and whether the user asked for it; both events'
+// arguments carry the two the same way.
+struct Destination {
+    std::string address;
+    bool byUser = false;
+};
+template <typename Args>
+Destination destinationOf(Args* args) {
+    LPWSTR uri = nullptr;
+    BOOL byUser = FALSE;
+    args->get_Uri(&uri);
+    args->get_IsUserInitiated(&byUser);
+    return {taken(uri), byUser != FALSE};
+}
+
 std::wstring programFolder() {
     std::wstring path(MAX_PATH, L'\0');
     DWORD n = 0;
@@ -159,8 +174,7 @@ void WebViewPage::listen() {
              }),
              [&](auto* h) { return webView_->add_DocumentTitleChanged(h, &token); });
     handOver(ProcessFailed::make([this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*) {
-                 ++pageGeneration_;
-                 if (!closed_) events_.pageGone();
+                 pageReplaced();
                  return S_OK;
              }),
              [&](auto* h) { return webView_->add_ProcessFailed(h, &token); });
@@ -198,34 +212,30 @@ HRESULT WebViewPage::answerResource(ICoreWebView2WebResourceRequestedEventArgs* 
 }
 
 HRESULT WebViewPage::decideNavigationStart(ICoreWebView2NavigationStartingEventArgs* args) {
-    LPWSTR uri = nullptr;
-    BOOL byUser = FALSE;
-    args->get_Uri(&uri);
-    args->get_IsUserInitiated(&byUser);
-    const std::string address = taken(uri);
-    const Navigation decided = decideNavigation(address, byUser != FALSE, false);
+    const Destination to = destinationOf(args);
+    const Navigation decided = decideNavigation(to.address, to.byUser, false);
     if (decided == Navigation::Show) {
         // A fresh page has no listeners yet, whatever the one before it had.
-        ++pageGeneration_;
-        if (!closed_) events_.pageGone();
+        pageReplaced();
         return S_OK;
     }
     args->put_Cancel(TRUE);
-    if (decided == Navigation::OpenInBrowser && !closed_) events_.openInBrowser(address);
+    if (decided == Navigation::OpenInBrowser && !closed_) events_.openInBrowser(to.address);
     return S_OK;
 }
 
 HRESULT WebViewPage::decideNewWindow(ICoreWebView2NewWindowRequestedEventArgs* args) {
-    LPWSTR uri = nullptr;
-    BOOL byUser = FALSE;
-    args->get_Uri(&uri);
-    args->get_IsUserInitiated(&byUser);
-    const std::string address = taken(uri);
+    const Destination to = destinationOf(args);
     // Handled without a window given: the web view opens none.
     args->put_Handled(TRUE);
-    if (decideNavigation(address, byUser != FALSE, true) == Navigation::OpenInBrowser && !closed_)
-        events_.openInBrowser(address);
+    if (decideNavigation(to.address, to.byUser, true) == Navigation::OpenInBrowser && !closed_)
+        events_.openInBrowser(to.address);
     return S_OK;
+}
+
+void WebViewPage::pageReplaced() {
+    ++pageGeneration_;
+    if (!closed_) events_.pageGone();
 }
 
 HRESULT WebViewPage::receiveMessage(ICoreWebView2WebMessageReceivedEventArgs* args) {

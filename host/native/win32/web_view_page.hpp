@@ -50,6 +50,8 @@ private:
     HRESULT decideNavigationStart(ICoreWebView2NavigationStartingEventArgs* args);
     HRESULT decideNewWindow(ICoreWebView2NewWindowRequestedEventArgs* args);
     HRESULT receiveMessage(ICoreWebView2WebMessageReceivedEventArgs* args);
+    // The page was replaced or its process died: late replies are dropped, the host is told.
+    void pageReplaced();
     void fail(const std::string& problem);
 
     HWND parent_;

@@ -13,44 +13,16 @@
 #include <string>
 
 #include "host/native/updater/https_get.hpp"
+#include "host/native/win32/silent_listener_test_support.hpp"
 
 namespace tavrin {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A listening socket on 127.0.0.1 that never answers: the system accepts connections into its
-// backlog, and nothing reads them.
-class SilentListener {
-public:
-    SilentListener() {
-        WSADATA data;
-        ::WSAStartup(MAKEWORD(2, 2), &data);
-        socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(socket_, 8);
-        int size = sizeof address;
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentListener() {
-        close();
-        ::WSACleanup();
-    }
-    // After this, nothing listens on the port.
-    void close() {
-        if (socket_ != INVALID_SOCKET) ::closesocket(socket_);
-        socket_ = INVALID_SOCKET;
-    }
-    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/updates/tavrin/latest.json"; }
+using win32::SilentListener;
 
-private:
-    SOCKET socket_ = INVALID_SOCKET;
-    unsigned short port_ = 0;
-};
+std::string updateUrl(const SilentListener& listener) { return listener.origin() + "/updates/tavrin/latest.json"; }
 
 Result<std::size_t> fetch(HttpsGet request) {
     request.maxBytes = 1 << 20;
@@ -76,7 +48,7 @@ TEST(WinHttpGet, RefusedBeforeAnyConnection) {
 
 TEST(WinHttpGet, NothingListeningIsAClearFailure) {
     SilentListener listener;
-    const std::string url = listener.url();
+    const std::string url = updateUrl(listener);
     listener.close();
     const auto failed = fetch({.url = url, .connectTimeoutMs = 5'000});
     EXPECT_EQ(failed.message(), "Could not reach the update server: the connection could not be made.");
@@ -93,19 +65,19 @@ void expectLeftAfter(const HttpsGet& request, const std::string& message) {
 TEST(WinHttpGet, ASilentServerIsLeftWhenCancelled) {
     SilentListener listener;
     const auto start = Clock::now();
-    expectLeftAfter(
-        {.url = listener.url(), .cancelled = [&] { return Clock::now() - start > std::chrono::milliseconds(300); }},
-        "The download was stopped.");
+    expectLeftAfter({.url = updateUrl(listener),
+                     .cancelled = [&] { return Clock::now() - start > std::chrono::milliseconds(300); }},
+                    "The download was stopped.");
 }
 
 TEST(WinHttpGet, ASilentServerIsLeftWhenTheWholeTimeIsOver) {
     SilentListener listener;
-    expectLeftAfter({.url = listener.url(), .totalTimeoutMs = 500}, "The update server did not answer in time.");
+    expectLeftAfter({.url = updateUrl(listener), .totalTimeoutMs = 500}, "The update server did not answer in time.");
 }
 
 TEST(WinHttpGet, ASilentServerIsLeftAfterTheStallTime) {
     SilentListener listener;
-    expectLeftAfter({.url = listener.url(), .stallSeconds = 1}, "The update server did not answer in time.");
+    expectLeftAfter({.url = updateUrl(listener), .stallSeconds = 1}, "The update server did not answer in time.");
 }
 
 }  // namespace

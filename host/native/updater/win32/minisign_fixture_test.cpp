@@ -1,6 +1,6 @@
 // The signature check on Windows, on signatures made by Debian's minisign and held in testdata/
 // (make-signatures writes them; minisign itself does not run here): both kinds of good signature,
-// the ways of tampering that matter, a file in a folder named outside ASCII, and the shipped key.
+// the ways of tampering that matter and a file in a folder named outside ASCII.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "host/native/updater/minisign.hpp"
-#include "host/native/updater/update_settings.hpp"
 #include "host/native/win32/wide_text.hpp"
 
 namespace tavrin {
@@ -93,20 +92,6 @@ TEST(MinisignOnWindows, VerdictsOnHeldSignatures) {
     }
     fs::remove_all(folder);
     EXPECT_FALSE(verifyMinisignFile(keyA.value(), readMinisignSignature(prehashed).value(), utf8Path, 1 << 20).ok());
-}
-
-// The shipped Windows program trusts the maker's endpoint and key alone, over the system's
-// certificate authorities, and reports to no one.
-TEST(MinisignOnWindows, TheShippedSettingsTrustOnlyTheMakersKey) {
-    const auto settings = builtInUpdateSettings();
-    const auto text = decodeBase64(settings.publicKey);
-    ASSERT_TRUE(text.ok());
-    EXPECT_EQ(text.value(), readText(fs::path(TAVRIN_SOURCE_DIR) / "host/native/updater/tavrin-update.pub"));
-    EXPECT_TRUE(readMinisignPublicKey(text.value()).ok());
-    EXPECT_TRUE(settings.endpoint.starts_with("https://"));
-    EXPECT_TRUE(settings.endpoint.ends_with("/updates/tavrin/latest.json"));
-    EXPECT_TRUE(settings.caFile.empty());
-    EXPECT_FALSE(settings.trace);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The command line's export of a page, split into its steps, on the generated pages of 500 and
-// 2,000 shapes (the page grown to hold them): the SVG text, librsvg drawing it onto the cairo
-// image in bands (reading the SVG included), our PNG writer, and the whole vector PDF. The figures
+// 2,000 shapes (the page grown to hold them): the SVG text; the PNG as the program makes it for
+// pages this large, drawn and compressed a band of rows at a time, each band from only the
+// elements that reach it; the same picture the way ordinary pages go, librsvg drawing the whole
+// image (reading the SVG included) and then our PNG writer; and the whole vector PDF. The figures
 // of the program as a script runs it, and the largest pages, come from cli_export_bench.mjs.
 // Drawing and encoding run on every core, so their CPU column is the whole process's, every
 // thread counted: on a shared machine it is the steadier figure of the two.
@@ -35,6 +37,24 @@ void BM_CliExportSvgText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(svgBytes(pageToSvg(page, SvgOptions{.padding = 32})));
 }
 BENCHMARK(BM_CliExportSvgText)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_CliExportPngInBands(benchmark::State& state) {
+    const DocumentPtr doc = bench::benchDocument(static_cast<std::size_t>(state.range(0)));
+    const PageSvgText svg = pageToSvgWithSpans(*currentPage(*doc), SvgOptions{.padding = 32});
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const Result<std::string> png = cli::pageSvgToPng(svg);
+        if (!png.ok()) return reportFailure(state, png.message());
+        bytes = png.value().size();
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_CliExportPngInBands)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_CliExportPngDraw(benchmark::State& state) {
     const std::string& svg = exportSvg(static_cast<std::size_t>(state.range(0)));

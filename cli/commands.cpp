@@ -261,8 +261,9 @@ int svgCommand(const Context& c) {
 // The export's bytes, made whole before anything is written. The SVG options are the editor's
 // export options, so a script gets the file the user would.
 Result<std::string> exportBytes(const Page& page, std::string_view format) {
-    const std::string svg = svgBytes(pageToSvg(page, SvgOptions{.padding = 32, .cropToContent = false}));
-    if (format == "png") return svgToPng(svg);
+    const SvgOptions options{.padding = 32, .cropToContent = false};
+    if (format == "png") return pageSvgToPng(pageToSvgWithSpans(page, options));
+    const std::string svg = svgBytes(pageToSvg(page, options));
     if (format == "pdf") return svgToPdf(svg);
     return Result<std::string>::success(svg);
 }

@@ -92,6 +92,12 @@ TEST(CliExport, PngHasTwoPixelsPerUnitAndThePagesOpacity) {
         {"beyond", kBeyondThePage, "3464 2200 255\n"},
         {"quarter", kQuarterUnits, "21 9 255\n"},
         {"clear", pageJson(R"("width":100,"height":50,"background":"transparent")"), "200 100 0\n"},
+        // Past an ordinary page's size the picture is drawn and compressed a band at a time.
+        {"large",
+         pageJson(R"("width":4000,"height":2600)",
+                  R"({"id":"a","kind":"cloud","x":100,"y":1000,"w":3700,"h":900,"text":"Across every band"})"),
+         "8000 5200 255\n"},
+        {"large-clear", pageJson(R"("width":4000,"height":2600,"background":"transparent")"), "8000 5200 0\n"},
     };
     for (const auto& c : cases) {
         const fs::path file = dir / (std::string(c.name) + ".tavrin");

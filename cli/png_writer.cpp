@@ -276,43 +276,23 @@ void encodeRow(const unsigned char* row, int width, BandEncoder& band) {
     band.endRow();
 }
 
-// The deflate data of rows [first, last): one fixed-code block, then either the stream's end or
-// an empty stored block that brings it to a byte boundary, so the next band's bytes follow on.
+// Rows [first, last) of the image, to be compressed into `out`.
 struct Band {
     int first = 0, last = 0;
     bool final = false;
-    std::string deflated;
-    std::uint32_t adler = 1;
-    std::size_t rawBytes = 0;
+    PngBand out;
 };
 
 void compressBand(const ArgbImage& image, Band& band) {
-    // Address space for an eighth of the raw bytes, which an exported page's runs stay well
-    // within, so the band seldom moves while it grows; pages never written are never touched.
-    band.deflated.reserve(static_cast<std::size_t>(band.last - band.first) * static_cast<std::size_t>(image.width) *
-                          kRgba / 8);
-    BandEncoder encoder(band.deflated);
-    BitWriter& bits = encoder.bits();
-    bits.put(band.final ? 0b011 : 0b010, 3);  // BFINAL, then block type 1 (fixed codes)
-    for (int y = band.first; y < band.last; ++y)
-        encodeRow(image.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride), image.width,
-                  encoder);
-    bits.put(kCodes.endOfBlock.bits, kCodes.endOfBlock.count);
-    if (!band.final) {
-        bits.put(0b000, 3);  // not final, stored
-        bits.align();
-        band.deflated.append("\x00\x00\xff\xff", 4);  // length 0 and its complement
-    } else {
-        bits.align();
-    }
-    band.adler = encoder.adler();
-    band.rawBytes =
-        static_cast<std::size_t>(band.last - band.first) * (1 + kRgba * static_cast<std::size_t>(image.width));
+    const ArgbImage rows{image.pixels + static_cast<std::size_t>(band.first) * static_cast<std::size_t>(image.stride),
+                         image.width, band.last - band.first, image.stride};
+    band.out = compressFastBand(rows, band.final);
 }
 
 // The same filtered bytes through zlib's full matching, which also finds the repeats in text and
 // edges that runs miss: a file about half the size, at many times the time per pixel.
 void compressBandWithZlib(const ArgbImage& image, Band& band) {
+    PngBand& result = band.out;
     z_stream z{};
     // Raw deflate: the zlib header and checksum are written once around all the bands.
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
@@ -325,7 +305,7 @@ void compressBandWithZlib(const ArgbImage& image, Band& band) {
             z.next_out = out.data();
             z.avail_out = static_cast<uInt>(out.size());
             deflate(&z, flush);
-            band.deflated.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+            result.deflated.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
         } while (z.avail_out == 0);
     };
     uLong adler = 1;
@@ -348,8 +328,8 @@ void compressBandWithZlib(const ArgbImage& image, Band& band) {
     // A sync flush ends the band on a byte boundary without marking its last block final.
     pump(band.final ? Z_FINISH : Z_SYNC_FLUSH);
     deflateEnd(&z);
-    band.adler = static_cast<std::uint32_t>(adler);
-    band.rawBytes = static_cast<std::size_t>(band.last - band.first) * rowBytes;
+    result.adler = static_cast<std::uint32_t>(adler);
+    result.rawBytes = static_cast<std::size_t>(band.last - band.first) * rowBytes;
 }
 
 }  // namespace
@@ -379,15 +359,46 @@ Result<std::string> writePng(const ArgbImage& image, PngEffort effort, unsigned 
             workers.emplace_back([&image, &band = parts[i], compress] { compress(image, band); });
         compress(image, parts[0]);
     }
+    std::vector<PngBand> done;
+    done.reserve(parts.size());
+    for (Band& band : parts) done.push_back(std::move(band.out));
+    return Result<std::string>::success(pngOfBands(image.width, image.height, done));
+}
+
+PngBand compressFastBand(const ArgbImage& rows, bool last) {
+    PngBand band;
+    // Address space for an eighth of the raw bytes, which an exported page's runs stay well
+    // within, so the band seldom moves while it grows; pages never written are never touched.
+    band.deflated.reserve(static_cast<std::size_t>(rows.height) * static_cast<std::size_t>(rows.width) * kRgba / 8);
+    BandEncoder encoder(band.deflated);
+    BitWriter& bits = encoder.bits();
+    bits.put(last ? 0b011 : 0b010, 3);  // BFINAL, then block type 1 (fixed codes)
+    for (int y = 0; y < rows.height; ++y)
+        encodeRow(rows.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.stride), rows.width,
+                  encoder);
+    bits.put(kCodes.endOfBlock.bits, kCodes.endOfBlock.count);
+    if (!last) {
+        bits.put(0b000, 3);  // not final, stored
+        bits.align();
+        band.deflated.append("\x00\x00\xff\xff", 4);  // length 0 and its complement
+    } else {
+        bits.align();
+    }
+    band.adler = encoder.adler();
+    band.rawBytes = static_cast<std::size_t>(rows.height) * (1 + kRgba * static_cast<std::size_t>(rows.width));
+    return band;
+}
+
+std::string pngOfBands(int width, int height, const std::vector<PngBand>& bands) {
     // The zlib stream is the header, the bands' deflate data and the checksum of all the bytes.
     const char zlibHeader[] = {0x78, 0x01};  // deflate, 32 KiB window, fastest; 0x7801 is a multiple of 31
     uLong adler = 1;
-    for (const Band& band : parts) adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.rawBytes));
+    for (const PngBand& band : bands) adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.rawBytes));
     std::string checksum;
     putBigEndian(checksum, static_cast<std::uint32_t>(adler));
     std::vector<std::string_view> stream{std::string_view(zlibHeader, sizeof zlibHeader)};
     std::size_t streamBytes = sizeof zlibHeader + checksum.size();
-    for (const Band& band : parts) {
+    for (const PngBand& band : bands) {
         stream.emplace_back(band.deflated);
         streamBytes += band.deflated.size();
     }
@@ -395,14 +406,14 @@ Result<std::string> writePng(const ArgbImage& image, PngEffort effort, unsigned 
 
     std::string png(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
     std::string header;
-    putBigEndian(header, static_cast<std::uint32_t>(image.width));
-    putBigEndian(header, static_cast<std::uint32_t>(image.height));
+    putBigEndian(header, static_cast<std::uint32_t>(width));
+    putBigEndian(header, static_cast<std::uint32_t>(height));
     header += std::string{'\x08', '\x06', '\0', '\0', '\0'};  // 8 bits, RGBA, deflate, filtered, no interlace
     png.reserve(streamBytes + streamBytes / kChunkBytes * 12 + 64);
     putChunk(png, "IHDR", header.data(), header.size());
     putIdatChunks(png, stream, streamBytes);
     putChunk(png, "IEND", "", 0);
-    return Result<std::string>::success(std::move(png));
+    return png;
 }
 
 }  // namespace tavrin::cli

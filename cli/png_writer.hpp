@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/result.hpp"
 
@@ -34,5 +35,16 @@ unsigned pngBandsForThisMachine();
 // An 8-bit RGBA PNG of the image, colours unpremultiplied the way cairo's own writer rounds them,
 // so the pixels read back the same. bands is how many parts are compressed at once (at least 1).
 Result<std::string> writePng(const ArgbImage& image, PngEffort effort, unsigned bands);
+
+// Rows of an image compressed on their own with the Fast effort, so a picture too large to hold
+// whole can be drawn and compressed a band at a time. last marks the image's final rows.
+struct PngBand {
+    std::string deflated;
+    std::uint32_t adler = 1;
+    std::size_t rawBytes = 0;
+};
+PngBand compressFastBand(const ArgbImage& rows, bool last);
+// The PNG file of a width by height image from its bands, in order from the top.
+std::string pngOfBands(int width, int height, const std::vector<PngBand>& bands);
 
 }  // namespace tavrin::cli

@@ -7,7 +7,9 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <iomanip>
 #include <sstream>
 #include <thread>
@@ -70,7 +72,9 @@ Result<bool> render(const ParsedSvg& svg, cairo_t* cr, double width, double heig
 }
 
 // Draws rows [top, top + rows) of the image: a surface of its own over those rows of the shared
-// pixels, moved up by top, so each band is drawn exactly as that part of one whole drawing.
+// pixels, moved up by top, so each band is drawn as that part of one whole drawing. (cairo starts
+// an edge that crosses the band's top from a rounded point, so a pixel there can differ by a
+// level.)
 Result<bool> drawBand(const ParsedSvg& svg, cairo_surface_t* image, double scale, int top, int rows) {
     const int stride = cairo_image_surface_get_stride(image);
     const Surface band(cairo_image_surface_create_for_data(
@@ -124,6 +128,67 @@ std::string sizeText(const PixelSize& size, std::string_view unit) {
     return s.str();
 }
 
+// The raster size, checked before the sizes become ints: a larger page is refused here, not
+// wrapped around.
+Result<PixelSize> checkedRasterSize(double width, double height, double scale) {
+    const PixelSize size = rasterSize(width, height, scale);
+    if (!(size.width <= kMaxRasterSide && size.height <= kMaxRasterSide))
+        return Result<PixelSize>::failure("The page is too large for a PNG: " + sizeText(size, "pixels") +
+                                          ", and an image can be at most " + wholeText(kMaxRasterSide) +
+                                          " pixels a side.");
+    return Result<PixelSize>::success(size);
+}
+
+// A band of this many bytes of pixels is drawn and compressed at a time.
+constexpr int kBandBytes = 64 << 20;
+
+std::string noSurface(const PixelSize& size, cairo_status_t status) {
+    return withReason("Could not create a drawing surface of " + sizeText(size, "pixels") + ".",
+                      cairo_status_to_string(status));
+}
+
+// The SVG text of one band of the page: what every band holds (the svg tag, the background, the
+// end tag) and, in drawing order, the elements that can reach rows [top, bottom) of the image.
+std::string bandSvg(const PageSvgText& svg, double originY, double scale, int top, int bottom) {
+    std::string text(svg.text, 0, svg.headEnd);
+    for (const SvgElementSpan& e : svg.elements) {
+        // A pixel row is touched by ink between its own top and bottom edges; one row more on each
+        // side keeps antialiasing and rounding on the safe side.
+        if ((e.bottom - originY) * scale < top - 1 || (e.top - originY) * scale > bottom + 1) continue;
+        text += '\n';
+        text.append(svg.text, e.begin, e.end - e.begin);
+    }
+    text.append(svg.text, svg.tailBegin, std::string::npos);
+    return svgBytes(text);
+}
+
+// One band of the image drawn from its own SVG text into `pixels` (rows of the image's stride,
+// cleared to transparent first), and compressed.
+Result<PngBand> drawAndCompressBand(std::string_view text, unsigned char* pixels, int width, int stride, double scale,
+                                    int top, int rows, bool last) {
+    const Result<ParsedSvg> parsed = parseSvg(text);
+    if (!parsed.ok()) return Result<PngBand>::failure(parsed.message());
+    std::memset(pixels, 0, static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows));
+    const Surface band(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, rows, stride));
+    if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS)
+        return Result<PngBand>::failure(withReason("Could not create a drawing surface.",
+                                                   cairo_status_to_string(cairo_surface_status(band.get()))));
+    {
+        const Context cr(cairo_create(band.get()));
+        cairo_translate(cr.get(), 0, -top);
+        const Result<bool> drawn =
+            render(parsed.value(), cr.get(), parsed.value().width * scale, parsed.value().height * scale);
+        if (!drawn.ok()) return Result<PngBand>::failure(drawn.message());
+    }
+    cairo_surface_flush(band.get());
+    return Result<PngBand>::success(compressFastBand(ArgbImage{pixels, width, rows, stride}, last));
+}
+
+// Rows per band of a large page: a band's pixels (64 MB at most, reused band after band) are a
+// small part of the whole image, and bands are tall enough that an element is drawn in only one
+// or two of them.
+int defaultBandRows(int width) { return std::clamp(kBandBytes / std::max(1, 4 * width), 32, 1024); }
+
 }  // namespace
 
 PixelSize rasterSize(double width, double height, double scale) {
@@ -135,19 +200,13 @@ void SurfaceRelease::operator()(cairo_surface_t* surface) const noexcept { cairo
 Result<Surface> drawSvgImage(std::string_view svg, double scale, unsigned bands) {
     Result<ParsedSvg> parsed = parseSvg(svg);
     if (!parsed.ok()) return Result<Surface>::failure(parsed.message());
-    const PixelSize size = rasterSize(parsed.value().width, parsed.value().height, scale);
-    // Checked before the sizes become ints: a larger page is refused here, not wrapped around.
-    if (!(size.width <= kMaxRasterSide && size.height <= kMaxRasterSide))
-        return Result<Surface>::failure("The page is too large for a PNG: " + sizeText(size, "pixels") +
-                                        ", and an image can be at most " + wholeText(kMaxRasterSide) +
-                                        " pixels a side.");
+    const Result<PixelSize> size = checkedRasterSize(parsed.value().width, parsed.value().height, scale);
+    if (!size.ok()) return Result<Surface>::failure(size.message());
     // A new image surface is fully transparent, so a transparent page background stays so.
-    Surface image(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width), static_cast<int>(size.height)));
+    Surface image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.value().width),
+                                             static_cast<int>(size.value().height)));
     if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS)
-        return Result<Surface>::failure(
-            withReason("Could not create a drawing surface of " + sizeText(size, "pixels") + ".",
-                       cairo_status_to_string(cairo_surface_status(image.get()))));
+        return Result<Surface>::failure(noSurface(size.value(), cairo_surface_status(image.get())));
     const Result<bool> drawn =
         drawInBands(svg, parsed.value(), image.get(), scale, bands > 0 ? bands : pngBandsForThisMachine());
     if (!drawn.ok()) return Result<Surface>::failure(drawn.message());
@@ -168,6 +227,48 @@ Result<std::string> svgToPng(std::string_view svg, double scale) {
     const Result<Surface> image = drawSvgImage(svg, scale);
     if (!image.ok()) return Result<std::string>::failure(image.message());
     return encodePng(image.value().get());
+}
+
+Result<std::string> pageSvgToPng(const PageSvgText& svg, double scale, int bandRows) {
+    const Rect box = svg.viewBox;
+    const Result<PixelSize> size = checkedRasterSize(box.w, box.h, scale);
+    if (!size.ok()) return Result<std::string>::failure(size.message());
+    const int width = static_cast<int>(size.value().width), height = static_cast<int>(size.value().height);
+    if (bandRows <= 0) {
+        if (pngEffortFor(width, height) == PngEffort::Compact) return svgToPng(svgBytes(svg.text), scale);
+        bandRows = defaultBandRows(width);
+    }
+    const int count = (height + bandRows - 1) / bandRows;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    // A band left undrawn after another failed keeps this empty message, and is passed over.
+    std::vector<Result<PngBand>> bands(static_cast<std::size_t>(count), Result<PngBand>::failure(""));
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    // Each thread takes the next band in turn into pixels of its own.
+    const auto work = [&] {
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(bandRows));
+        for (int i = next++; i < count && !failed; i = next++) {
+            const int top = i * bandRows, rows = std::min(bandRows, height - top);
+            Result<PngBand>& band = bands[static_cast<std::size_t>(i)];
+            band = drawAndCompressBand(bandSvg(svg, box.y, scale, top, top + rows), pixels.data(), width, stride, scale,
+                                       top, rows, i + 1 == count);
+            if (!band.ok()) failed = true;
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        const unsigned threads = std::min<unsigned>(pngBandsForThisMachine(), static_cast<unsigned>(count));
+        for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+        work();
+    }
+    std::vector<PngBand> done;
+    done.reserve(bands.size());
+    for (Result<PngBand>& band : bands) {
+        if (band.ok()) done.push_back(std::move(band).value());
+        else if (!band.message().empty()) return Result<std::string>::failure(band.message());
+    }
+    if (failed || done.size() != bands.size()) return Result<std::string>::failure("Could not draw the diagram.");
+    return Result<std::string>::success(pngOfBands(width, height, done));
 }
 
 Result<std::string> svgToPdf(std::string_view svg) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "geometry/page_svg.hpp"
 #include "model/result.hpp"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -37,13 +38,20 @@ struct SurfaceRelease {
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 
 // svg drawn at scale pixels per unit onto a transparent ARGB image of rasterSize pixels, in
-// horizontal bands drawn at once (by default one per core), each exactly its part of the whole.
+// horizontal bands drawn at once (by default one per core), each its part of the whole (a pixel
+// on an edge crossing a seam may differ by one level).
 Result<Surface> drawSvgImage(std::string_view svg, double scale, unsigned bands = 0);
 // The PNG file of a drawn image.
 Result<std::string> encodePng(cairo_surface_t* image);
 
 // drawSvgImage then encodePng: the PNG export's bytes.
 Result<std::string> svgToPng(std::string_view svg, double scale = 2);
+// The PNG export of a page's SVG text, the picture of svgToPng of it. A picture past the ordinary
+// page size is drawn and compressed one band of rows at a time on every core, each band from only
+// the elements that can reach it, so the whole image is never held in memory and no thread reads
+// the whole drawing (a pixel on an edge crossing a band's seam may differ by one level). bandRows
+// > 0 sets the band height (and always bands).
+Result<std::string> pageSvgToPng(const PageSvgText& svg, double scale = 2, int bandRows = 0);
 // One PDF page of (PNG width / 2) by (PNG height / 2) points with svg drawn on it as vectors at
 // one point per unit, so text stays selectable and the drawing sharp at any zoom.
 Result<std::string> svgToPdf(std::string_view svg);

@@ -12,6 +12,8 @@ constexpr const char* kUnavailable = "PNG and PDF export is not available in thi
 
 Result<std::string> svgToPng(std::string_view, double) { return Result<std::string>::failure(kUnavailable); }
 
+Result<std::string> pageSvgToPng(const PageSvgText&, double, int) { return Result<std::string>::failure(kUnavailable); }
+
 Result<std::string> svgToPdf(std::string_view) { return Result<std::string>::failure(kUnavailable); }
 
 }  // namespace tavrin::cli

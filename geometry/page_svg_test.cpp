@@ -46,6 +46,34 @@ TEST(PageToSvg, EmptyPageIsFourLines) {
               "</svg>");
 }
 
+// The text with spans is pageToSvg's, its head, elements and tail put back together make it
+// whole, and each element's rows hold its shape or connector.
+TEST(PageToSvg, WithSpansTheElementsMakeUpTheText) {
+    Shape a = shapeAt("a", 100, 200, 140, 60);
+    Shape b = shapeAt("b", 400, 600, 140, 60, "cloud");
+    b.rotation = 30;
+    b.text = "Turned";
+    Connector c = createConnector("a", "b");
+    c.id = "c";
+    c.label = "on to";
+    const PagePtr page = pageOf({layerOf({shareObject(a), shareObject(b), shareObject(c)})});
+    const PageSvgText svg = pageToSvgWithSpans(*page);
+    EXPECT_EQ(svg.text, pageToSvg(*page));
+    EXPECT_EQ(svg.viewBox, svgViewBox(*page));
+    ASSERT_EQ(svg.elements.size(), 3u);
+    std::string joined = svg.text.substr(0, svg.headEnd);
+    for (const SvgElementSpan& e : svg.elements) joined += "\n" + svg.text.substr(e.begin, e.end - e.begin);
+    EXPECT_EQ(joined + svg.text.substr(svg.tailBegin), svg.text);
+    // The connector comes first, from a's lower edge down to b's upper edge.
+    EXPECT_LE(svg.elements[0].top, 260);
+    EXPECT_GE(svg.elements[0].bottom, 600);
+    for (const auto& [span, shape] : {std::pair{svg.elements[1], a}, std::pair{svg.elements[2], b}}) {
+        EXPECT_LE(span.top, shape.y) << shape.id;
+        EXPECT_GE(span.bottom, shape.y + shape.h) << shape.id;
+        EXPECT_LT(span.bottom - span.top, 400) << shape.id;
+    }
+}
+
 TEST(PageToSvg, ViewBoxRules) {
     const struct {
         const char* name;

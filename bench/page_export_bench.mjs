@@ -7,8 +7,11 @@
 // shapes laid out as bench/page_bench.mjs lays them out, the page grown to hold them. The steps
 // are the page's own user-timing measures:
 //   svg text        the core writes the page's SVG;
-//   decode + draw   the browser decodes the SVG as an image and draws it on the canvas;
-//   encode          the canvas to PNG bytes (and, for a PDF, pdf-lib wrapping them);
+//   decode + draw   the browser decodes the SVG as an image and draws it on the canvas; past an
+//                   ordinary page's size, drawn and read back a band at a time while a worker
+//                   compresses the bands already read;
+//   encode          the canvas to PNG bytes, or the wait for the worker's last bands once the
+//                   drawing is done (and, for a PDF, pdf-lib wrapping them);
 //   command         from the command to the status line's "Exported", everything included.
 // Medians over the runs, after one warm-up export.
 //

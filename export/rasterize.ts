@@ -6,6 +6,12 @@
 
 import { PDFDocument, type PDFPage, concatTransformationMatrix, drawObject, popGraphicsState, pushGraphicsState } from 'pdf-lib';
 
+import { type PngBand, encodePngBand, pngOfBands } from './png_bands';
+import type { BandRequest } from './png_worker';
+
+// The band worker's script, put in by the page's build (scripts/build-page.mjs).
+declare const TAVRIN_PNG_WORKER: string | undefined;
+
 export const NO_RASTER_BACKEND = 'PNG export needs a browser window.';
 export const NOT_DECODED = 'Could not draw the diagram.';
 export const NO_SURFACE = 'Could not create a drawing surface.';
@@ -79,13 +85,19 @@ function opaqueDrawing(svg: string, width: number, height: number): boolean {
 // A canvas of the given size that really holds pixels, transparent unless `opaque`. Past its
 // area or side limit Chromium keeps the asked-for size and hands out a context, but the surface
 // behind it is missing: drawing is lost and toBlob yields nothing. Writing one opaque pixel in
-// the far corner and reading it back tells the two apart before any drawing.
-function drawingSurface(width: number, height: number, opaque: boolean): { canvas: HTMLCanvasElement; context: CanvasRenderingContext2D } {
+// the far corner and reading it back tells the two apart before any drawing. `readBack` keeps
+// the pixels where the page's thread reads them (a band's pixels are read once drawn).
+function drawingSurface(
+  width: number,
+  height: number,
+  opaque: boolean,
+  readBack = false,
+): { canvas: HTMLCanvasElement; context: CanvasRenderingContext2D } {
   const canvas = document.createElement('canvas');
   canvas.width = width;
   canvas.height = height;
   const taken = canvas.width === width && canvas.height === height;
-  const context = taken ? canvas.getContext('2d', { alpha: !opaque }) : null;
+  const context = taken ? canvas.getContext('2d', { alpha: !opaque, willReadFrequently: readBack }) : null;
   if (!context) throw new Error(NO_SURFACE);
   // A missing surface reads back as transparent black, whatever was drawn.
   context.fillStyle = '#fff';
@@ -116,26 +128,165 @@ async function encodePng(canvas: HTMLCanvasElement): Promise<Uint8Array> {
   return new Uint8Array(await blob.arrayBuffer());
 }
 
+// Up to this many pixels (an ordinary page at two pixels per unit is about 7 million) the whole
+// picture is drawn on one canvas and the browser's own encoder compresses it hard; beyond it the
+// picture goes a band at a time through the run encoder, which keeps large pages quick.
+const WHOLE_PIXELS = 16e6;
+// Pixels of one band drawn at a time: each drawing of the image goes through all of it, so
+// fewer, taller bands draw quicker; each band is read back and handed over in slices of a few
+// megabytes, so the worker starts early and has little left once the last band is drawn.
+const BAND_PIXELS = 8e6;
+const SLICE_PIXELS = 2e6;
+// The largest canvas Chromium and WebKit make: a banded picture is refused where one canvas of
+// its size would be, without making that canvas (which alone costs a third of a second at these
+// sizes).
+const MAX_CANVAS_SIDE = 32767;
+const MAX_CANVAS_AREA = 268435456;
+const WORKER_START_MS = 2000;
+
 // PNG bytes of the SVG drawn at `scale` device pixels per unit, on a surface of
 // max(1, ceil(width·scale)) by max(1, ceil(height·scale)) pixels, transparent where the SVG draws
 // nothing.
 export async function rasterizeSvg(svg: string, scale = 2): Promise<Uint8Array> {
   if (typeof document === 'undefined' || typeof Image === 'undefined') throw new Error(NO_RASTER_BACKEND);
-  const canvas = await measured('decode and draw', async () => {
-    const image = await decodeSvg(svg);
-    const size = svgSize(svg) ?? { width: image.naturalWidth, height: image.naturalHeight };
-    const width = Math.max(1, Math.ceil(size.width * scale));
-    const height = Math.max(1, Math.ceil(size.height * scale));
-    const { canvas, context } = drawingSurface(width, height, opaqueDrawing(svg, size.width * scale, size.height * scale));
-    context.setTransform(scale, 0, 0, scale, 0, 0);
-    context.drawImage(image, 0, 0, size.width, size.height);
-    image.src = '';
-    return canvas;
+  const stated = svgSize(svg);
+  const large = !!stated && Math.ceil(stated.width * scale) * Math.ceil(stated.height * scale) > WHOLE_PIXELS;
+  const drawn = await measured('decode and draw', async () => {
+    // A large picture's band worker starts while the image decodes.
+    const [image, compressor] = await Promise.all([decodeSvg(svg), large ? BandCompressor.start() : null]);
+    try {
+      const size = stated ?? { width: image.naturalWidth, height: image.naturalHeight };
+      const width = Math.max(1, Math.ceil(size.width * scale));
+      const height = Math.max(1, Math.ceil(size.height * scale));
+      const opaque = opaqueDrawing(svg, size.width * scale, size.height * scale);
+      const draw = (context: CanvasRenderingContext2D, top: number) => {
+        context.setTransform(scale, 0, 0, scale, 0, -top);
+        context.drawImage(image, 0, 0, size.width, size.height);
+      };
+      if (!compressor) {
+        const { canvas, context } = drawingSurface(width, height, opaque);
+        draw(context, 0);
+        return { canvas };
+      }
+      return { bands: drawInBands(width, height, opaque, draw, compressor) };
+    } catch (error) {
+      compressor?.close();
+      throw error;
+    } finally {
+      image.src = '';
+    }
   });
+  if (drawn.bands) return measured('encode png', () => drawn.bands);
   try {
-    return await measured('encode png', () => encodePng(canvas));
+    return await measured('encode png', () => encodePng(drawn.canvas));
+  } finally {
+    release(drawn.canvas);
+  }
+}
+
+// The picture drawn into one band of rows after another, each band's pixels handed to the band
+// compressor as soon as they are read back. The promise is the PNG, settled once the last band
+// is compressed.
+function drawInBands(
+  width: number,
+  height: number,
+  opaque: boolean,
+  draw: (context: CanvasRenderingContext2D, top: number) => void,
+  compressor: BandCompressor,
+): Promise<Uint8Array> {
+  if (width > MAX_CANVAS_SIDE || height > MAX_CANVAS_SIDE || width * height > MAX_CANVAS_AREA) throw new Error(NO_SURFACE);
+  const rows = Math.max(1, Math.min(height, Math.floor(BAND_PIXELS / width)));
+  const sliceRows = Math.max(1, Math.min(rows, Math.floor(SLICE_PIXELS / width)));
+  const { canvas, context } = drawingSurface(width, rows, opaque, true);
+  const channels = opaque ? 3 : 4;
+  try {
+    let index = 0;
+    for (let top = 0; top < height; top += rows) {
+      const bandRows = Math.min(rows, height - top);
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.clearRect(0, 0, width, rows);
+      draw(context, top);
+      for (let y = 0; y < bandRows; y += sliceRows) {
+        const slice = Math.min(sliceRows, bandRows - y);
+        const pixels = context.getImageData(0, y, width, slice).data;
+        compressor.add({ index: index++, pixels: pixels.buffer, width, rows: slice, channels, last: top + y + slice >= height });
+      }
+    }
   } finally {
     release(canvas);
+  }
+  return compressor.finish(width, height, channels);
+}
+
+type BandAnswer = { index: number; band: PngBand | null };
+
+// Compresses bands in a worker of its own when the page can start one, else on the page's
+// thread as they come.
+class BandCompressor {
+  private readonly bands: Promise<PngBand | null>[] = [];
+  private readonly waiting = new Map<number, (band: PngBand | null) => void>();
+  private url = '';
+
+  private constructor(private worker: Worker | null) {}
+
+  // A compressor whose worker has answered once, so it runs while the page's thread draws.
+  static async start(): Promise<BandCompressor> {
+    if (typeof Worker === 'undefined' || typeof TAVRIN_PNG_WORKER !== 'string') return new BandCompressor(null);
+    const compressor = new BandCompressor(null);
+    try {
+      compressor.url = URL.createObjectURL(new Blob([TAVRIN_PNG_WORKER], { type: 'text/javascript' }));
+      const worker = new Worker(compressor.url);
+      // A worker that has not answered within the time bands of a large page take is not waited
+      // for: the page's thread then compresses them itself.
+      const ready = await new Promise<boolean>((done) => {
+        const timer = setTimeout(() => done(false), WORKER_START_MS);
+        worker.onmessage = () => (clearTimeout(timer), done(true));
+        worker.onerror = () => (clearTimeout(timer), done(false));
+        worker.postMessage({ index: -1 });
+      });
+      if (!ready) throw new Error('no worker');
+      worker.onmessage = ({ data }: MessageEvent<BandAnswer>) => compressor.settle(data.index, data.band);
+      // A worker that fails fails every band still out.
+      worker.onerror = () => [...compressor.waiting.keys()].forEach((index) => compressor.settle(index, null));
+      compressor.worker = worker;
+    } catch {
+      compressor.close();
+    }
+    return compressor;
+  }
+
+  add(request: BandRequest): void {
+    if (!this.worker) {
+      this.bands.push(
+        Promise.resolve(encodePngBand(new Uint8Array(request.pixels), request.width, request.rows, request.channels, request.last)),
+      );
+      return;
+    }
+    this.bands.push(new Promise((settle) => this.waiting.set(request.index, settle)));
+    this.worker.postMessage(request, [request.pixels]);
+  }
+
+  async finish(width: number, height: number, channels: 3 | 4): Promise<Uint8Array> {
+    try {
+      const bands = await Promise.all(this.bands);
+      if (bands.some((band) => !band)) throw new Error(NOT_ENCODED);
+      return pngOfBands(width, height, channels, bands as PngBand[]);
+    } finally {
+      this.close();
+    }
+  }
+
+  close(): void {
+    this.worker?.terminate();
+    this.worker = null;
+    if (this.url) URL.revokeObjectURL(this.url);
+    this.url = '';
+    [...this.waiting.keys()].forEach((index) => this.settle(index, null));
+  }
+
+  private settle(index: number, band: PngBand | null): void {
+    this.waiting.get(index)?.(band);
+    this.waiting.delete(index);
   }
 }
 

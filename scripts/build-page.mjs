@@ -13,6 +13,18 @@ const wasm = path.join(repo, 'build', 'wasm');
 fs.rmSync(out, { recursive: true, force: true });
 fs.mkdirSync(out, { recursive: true });
 
+// The worker that compresses a large PNG export's bands, carried inside main.js as text: the page
+// starts it from that text, so it needs no file of its own wherever the page is served from.
+const worker = await build({
+  entryPoints: [path.join(repo, 'export', 'png_worker.ts')],
+  bundle: true,
+  write: false,
+  format: 'iife',
+  target: 'es2022',
+  minify: true,
+  logLevel: 'warning',
+});
+
 await build({
   entryPoints: [path.join(repo, 'app', 'main.tsx')],
   outfile: path.join(out, 'main.js'),
@@ -22,7 +34,7 @@ await build({
   jsx: 'automatic',
   minify: true,
   sourcemap: true,
-  define: { 'process.env.NODE_ENV': '"production"' },
+  define: { 'process.env.NODE_ENV': '"production"', TAVRIN_PNG_WORKER: JSON.stringify(worker.outputFiles[0].text) },
   logLevel: 'warning',
 });
 // Style sheets are imported by the components that use them and bundled into main.css.

@@ -21,9 +21,10 @@ const NO_SURFACE = 'Could not create a drawing surface.';
 // --- an independent PNG reader -------------------------------------------------------------
 
 // The header's size, the columns holding a pixel that is not opaque, and the colours of the
-// first and the last pixel, as #rrggbbaa. The scanlines are inflated and unfiltered here, so
-// nothing of the browser's own decoding is trusted. An RGB image (colour type 2) is opaque.
-function readPng(bytes) {
+// first and the last pixel and of the pixels at `points` ([x, y] pairs), as #rrggbbaa. The
+// scanlines are inflated and unfiltered here, so nothing of the browser's own decoding is
+// trusted. An RGB image (colour type 2) is opaque.
+function readPng(bytes, points = []) {
   const b = Buffer.from(bytes);
   assert.equal(b.subarray(0, 8).toString('hex'), '89504e470d0a1a0a', 'the PNG signature');
   const idat = [];
@@ -46,6 +47,7 @@ function readPng(bytes) {
   const hex = (line, x) => [...line.subarray(x * channels, x * channels + channels), ...(channels === 3 ? [255] : [])]
     .map((v) => v.toString(16).padStart(2, '0')).join('');
   let first;
+  const at = points.map(() => undefined);
   for (let y = 0; y < header.height; y++) {
     const start = y * (stride + 1);
     const filter = raw[start];
@@ -67,10 +69,11 @@ function readPng(bytes) {
     }
     if (channels === 4) for (let i = 3; i < stride; i += 4) if (line[i] !== 255) seeThrough.add((i - 3) / 4);
     if (y === 0) first = hex(line, 0);
+    points.forEach(([px, py], i) => { if (py === y) at[i] = hex(line, px); });
     previous = line;
   }
   return { width: header.width, height: header.height, seeThroughColumns: [...seeThrough].sort((a, b) => a - b),
-    corners: [first, hex(previous, header.width - 1)] };
+    corners: [first, hex(previous, header.width - 1)], at };
 }
 
 // --- driving the page ---------------------------------------------------------------------
@@ -120,6 +123,17 @@ describe('export and print in the browser', { skip }, () => {
     return file;
   };
 
+  // A page of 6000 by 4000 pixels, with a shape near its top and one near its bottom.
+  const large = page([
+    shape('high', 100, 60, 400, 120, { style: { fill: '#993366', stroke: '#993366' } }),
+    shape('low', 2400, 1800, 400, 120, { style: { fill: '#336699', stroke: '#336699' } }),
+  ], { width: 3000, height: 2000, background: '#102030' });
+  const largeProbes = [
+    { at: [600, 240], colour: '993366ff' },
+    { at: [5200, 3720], colour: '336699ff' },
+    { at: [3000, 2000], colour: '102030ff' },
+  ];
+
   it('exports PNGs of the page at two pixels per unit, opaque, under the export name', () => session.scenario(async (ed) => {
     const paper = ['f7f4eeff', 'f7f4eeff']; // the default page background
     const cases = [
@@ -131,13 +145,27 @@ describe('export and print in the browser', { skip }, () => {
         expected: { name: 'Tiny.png', width: 21, height: 14 }, seeThrough: [20], corners: ['ff0000ff', undefined] },
       { what: 'a see-through background', doc: page([], { width: 3, height: 2, background: 'rgba(0, 0, 255, 0.5)' }), file: 'Glass',
         expected: { name: 'Glass.png', width: 6, height: 4 }, seeThrough: [0, 1, 2, 3, 4, 5], corners: ['0000ff80', '0000ff80'] },
+      // Past an ordinary page's size the picture is drawn, read back and compressed a band at a
+      // time: each shape must land at its own rows, the first band's and the last one's.
+      { what: 'a large page', doc: large, file: 'Large.tavrin', expected: { name: 'Large.png', width: 6000, height: 4000 },
+        corners: ['102030ff', '102030ff'], points: largeProbes },
+      // Where the page cannot start a worker, the page's own thread compresses the bands.
+      { what: 'a large page without workers', doc: large, file: 'Alone.tavrin', withoutWorkers: true,
+        expected: { name: 'Alone.png', width: 6000, height: 4000 }, corners: ['102030ff', '102030ff'], points: largeProbes },
+      { what: 'a large see-through page', doc: page([], { width: 3000, height: 2000, background: 'rgba(0, 0, 255, 0.5)' }), file: 'Sea',
+        expected: { name: 'Sea.png', width: 6000, height: 4000 }, seeThrough: Array.from({ length: 6000 }, (_, i) => i), corners: ['0000ff80', '0000ff80'] },
     ];
     for (const c of cases) {
       if (c.doc) await ed.openDocument(c.doc, c.file);
       const before = await untouched(ed);
+      await ed.page.evaluate((off) => {
+        window.keptWorker ??= window.Worker;
+        window.Worker = off ? undefined : window.keptWorker;
+      }, !!c.withoutWorkers);
       const { name, bytes, status } = await exportDownload(ed, 'file-export-png');
-      const png = readPng(bytes);
+      const png = readPng(bytes, (c.points ?? []).map((p) => p.at));
       assert.deepEqual({ name, width: png.width, height: png.height }, c.expected, c.what);
+      assert.deepEqual(png.at, (c.points ?? []).map((p) => p.colour), `${c.what}: the pixels inside and between its shapes`);
       // The background covers the whole image, drawn at exactly two pixels per unit.
       assert.deepEqual(png.seeThroughColumns, c.seeThrough ?? [], `${c.what}: the page's background covers the image`);
       assert.equal(png.corners[0], c.corners[0], `${c.what}: the first pixel`);
@@ -155,6 +183,7 @@ describe('export and print in the browser', { skip }, () => {
       // Not opaque (its last column is half covered): the image carries a soft mask.
       { file: 'Tiny.tavrin', doc: page([], { width: 10.25, height: 7, background: '#ff0000' }),
         expected: { name: 'Tiny.pdf', points: '10.5 x 7', pixels: [21, 14], corner: 'ff0000ff', mask: true } },
+      { file: 'Large.tavrin', doc: large, expected: { name: 'Large.pdf', points: '3000 x 2000', pixels: [6000, 4000], corner: '102030ff', probes: largeProbes } },
     ];
     for (const c of cases) {
       if (c.doc) await ed.openDocument(c.doc, c.file);
@@ -179,8 +208,10 @@ describe('export and print in the browser', { skip }, () => {
       // The picture itself, as poppler decodes it out of the PDF.
       const prefix = path.join(tmp, `${path.parse(name).name}-image`);
       tool('pdfimages', '-png', '-f', '1', '-l', '1', file, prefix);
-      const extracted = readPng(fs.readFileSync(`${prefix}-000.png`));
+      const probes = c.expected.probes ?? [];
+      const extracted = readPng(fs.readFileSync(`${prefix}-000.png`), probes.map((p) => p.at));
       assert.deepEqual([extracted.width, extracted.height, extracted.corners[0]], [...c.expected.pixels, c.expected.corner], `${name}: the image`);
+      assert.deepEqual(extracted.at, probes.map((p) => p.colour), `${name}: the pixels inside and between its shapes`);
     }
   }));
 

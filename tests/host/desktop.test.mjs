@@ -15,6 +15,33 @@ import {
 import { connector, diagram, shape } from '../e2e/browser.mjs';
 
 const run = promisify(execFile);
+// The size of an 8-bit RGB PNG and the colours at the given x,y pixels, read with Python's own
+// zlib and the five row filters undone here.
+const PIXELS_AT = `import struct, sys, zlib
+d = open(sys.argv[1], 'rb').read()
+i, idat = 8, b''
+while i < len(d):
+    n, kind = struct.unpack('>I4s', d[i:i + 8])
+    if kind == b'IHDR': w, h, depth, colour = struct.unpack('>IIBB', d[i + 8:i + 18])
+    if kind == b'IDAT': idat += d[i + 8:i + 8 + n]
+    i += 12 + n
+assert depth == 8 and colour == 2
+raw, stride = zlib.decompress(idat), 3 * w
+points = [tuple(map(int, p.split(','))) for p in sys.argv[2:]]
+found, prev = {}, bytearray(stride)
+for y in range(max(py for _, py in points) + 1):
+    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for k in range(stride):
+        a = line[k - 3] if k >= 3 else 0
+        b, c = prev[k], prev[k - 3] if k >= 3 else 0
+        p = a + b - c
+        paeth = a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c
+        line[k] = (line[k] + [0, a, b, (a + b) // 2, paeth][kind]) & 255
+    for x, py in points:
+        if py == y: found[(x, py)] = line[3 * x:3 * x + 3].hex()
+    prev = line
+print(' '.join(['%dx%d' % (w, h)] + [found[p] for p in points]))
+`;
 // Where the Arrange menu's title sits on the menu bar.
 const ARRANGE_MENU_X = 215;
 const TITLE = (name) => `${name} — Tavrin`;
@@ -141,6 +168,31 @@ describe('the desktop program', { skip: skipReason() }, () => {
     assert.match(info, /Page size:\s+1600 x 1100 pts/);
     assert.deepEqual(fs.readFileSync(file), before, 'the diagram file is untouched');
     // Nothing became unsaved: closing asks nothing.
+    await closeWindow(program);
+    assert.equal((await program.ended()).code, 0);
+  });
+
+  test('File > Export PDF… of a page past the ordinary size draws it in bands inside the web view', async () => {
+    const large = diagram([[
+      shape('high', 100, 60, 400, 120, { style: { fill: '#993366', stroke: '#993366' } }),
+      shape('low', 2400, 1800, 400, 120, { style: { fill: '#336699', stroke: '#336699' } }),
+    ]]);
+    // A light page, as the first-run tips are seen dimming a light canvas.
+    Object.assign(large.pages[0], { width: 3000, height: 2000, background: '#f4efe6' });
+    const { home, program } = start(['plan.tavrin'], { diagram: JSON.stringify(large) });
+    await program.waitForTitle(TITLE('plan.tavrin'));
+    await chooseFileMenuItem(program, 9);
+    const save = await program.waitForDialog();
+    await program.keysIn(save.id, 'Return');
+    const pdf = path.join(home.home, 'plan.pdf');
+    await waitFor(() => fs.existsSync(pdf) && fs.statSync(pdf).size > 0, 'the exported PDF');
+    assert.match((await run('qpdf', ['--check', pdf])).stdout, /No syntax or stream encoding errors/);
+    assert.match((await run('pdfinfo', [pdf])).stdout, /Page size:\s+3000 x 2000 pts/);
+    // The picture as poppler takes it out of the PDF: the two shapes' colours where they lie.
+    const prefix = path.join(home.home, 'image');
+    await run('pdfimages', ['-png', pdf, prefix]);
+    const colours = await run('python3', ['-c', PIXELS_AT, `${prefix}-000.png`, '600,240', '5200,3720', '3000,2000']);
+    assert.equal(colours.stdout.trim(), '6000x4000 993366 336699 f4efe6');
     await closeWindow(program);
     assert.equal((await program.ended()).code, 0);
   });

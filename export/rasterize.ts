@@ -236,8 +236,8 @@ class BandCompressor {
     try {
       compressor.url = URL.createObjectURL(new Blob([TAVRIN_PNG_WORKER], { type: 'text/javascript' }));
       const worker = new Worker(compressor.url);
-      // A worker that has not answered within the time bands of a large page take is not waited
-      // for: the page's thread then compresses them itself.
+      // A worker that has not answered in WORKER_START_MS is not waited for: the page's thread
+      // then compresses the bands itself.
       const ready = await new Promise<boolean>((done) => {
         const timer = setTimeout(() => done(false), WORKER_START_MS);
         worker.onmessage = () => (clearTimeout(timer), done(true));

@@ -71,15 +71,13 @@ Result<bool> render(const ParsedSvg& svg, cairo_t* cr, double width, double heig
     return Result<bool>::success(true);
 }
 
-// Draws rows [top, top + rows) of the image: a surface of its own over those rows of the shared
-// pixels, moved up by top, so each band is drawn as that part of one whole drawing. (cairo starts
-// an edge that crosses the band's top from a rounded point, so a pixel there can differ by a
-// level.)
-Result<bool> drawBand(const ParsedSvg& svg, cairo_surface_t* image, double scale, int top, int rows) {
-    const int stride = cairo_image_surface_get_stride(image);
-    const Surface band(cairo_image_surface_create_for_data(
-        cairo_image_surface_get_data(image) + static_cast<std::ptrdiff_t>(top) * stride, CAIRO_FORMAT_ARGB32,
-        cairo_image_surface_get_width(image), rows, stride));
+// Draws rows [top, top + rows) of the image into `pixels` (those rows only, stride bytes apart):
+// a surface of its own over them, moved up by top, so each band is drawn as that part of one
+// whole drawing. (cairo starts an edge that crosses the band's top from a rounded point, so a
+// pixel there can differ by a level.)
+Result<bool> drawBand(const ParsedSvg& svg, unsigned char* pixels, int width, int stride, double scale, int top,
+                      int rows) {
+    const Surface band(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, rows, stride));
     if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS)
         return Result<bool>::failure(withReason("Could not create a drawing surface.",
                                                 cairo_status_to_string(cairo_surface_status(band.get()))));
@@ -88,6 +86,12 @@ Result<bool> drawBand(const ParsedSvg& svg, cairo_surface_t* image, double scale
     const Result<bool> drawn = render(svg, cr.get(), svg.width * scale, svg.height * scale);
     cairo_surface_flush(band.get());
     return drawn;
+}
+
+// The rows of an image surface from `top` on, for drawBand.
+unsigned char* rowsOf(cairo_surface_t* image, int top) {
+    return cairo_image_surface_get_data(image) +
+           static_cast<std::ptrdiff_t>(top) * cairo_image_surface_get_stride(image);
 }
 
 // A large picture is drawn in horizontal bands on every core. librsvg's handles are not shared
@@ -99,16 +103,19 @@ Result<bool> drawInBands(std::string_view text, const ParsedSvg& svg, cairo_surf
     const int count = std::clamp(static_cast<int>(bands), 1, std::max(1, height / 512));
     std::vector<Result<bool>> results(static_cast<std::size_t>(count), Result<bool>::success(true));
     const auto top = [&](int i) { return static_cast<int>(static_cast<long long>(height) * i / count); };
+    const auto draw = [&](const ParsedSvg& own, int i) {
+        return drawBand(own, rowsOf(image, top(i)), cairo_image_surface_get_width(image),
+                        cairo_image_surface_get_stride(image), scale, top(i), top(i + 1) - top(i));
+    };
     {
         std::vector<std::jthread> workers;
         for (int i = 1; i < count; ++i)
             workers.emplace_back([&, i] {
                 Result<ParsedSvg> own = parseSvg(text);
                 results[static_cast<std::size_t>(i)] =
-                    own.ok() ? drawBand(own.value(), image, scale, top(i), top(i + 1) - top(i))
-                             : Result<bool>::failure(own.message());
+                    own.ok() ? draw(own.value(), i) : Result<bool>::failure(own.message());
             });
-        results[0] = drawBand(svg, image, scale, 0, top(1));
+        results[0] = draw(svg, 0);
     }
     for (const Result<bool>& result : results)
         if (!result.ok()) return result;
@@ -169,18 +176,8 @@ Result<PngBand> drawAndCompressBand(std::string_view text, unsigned char* pixels
     const Result<ParsedSvg> parsed = parseSvg(text);
     if (!parsed.ok()) return Result<PngBand>::failure(parsed.message());
     std::memset(pixels, 0, static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows));
-    const Surface band(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, rows, stride));
-    if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS)
-        return Result<PngBand>::failure(withReason("Could not create a drawing surface.",
-                                                   cairo_status_to_string(cairo_surface_status(band.get()))));
-    {
-        const Context cr(cairo_create(band.get()));
-        cairo_translate(cr.get(), 0, -top);
-        const Result<bool> drawn =
-            render(parsed.value(), cr.get(), parsed.value().width * scale, parsed.value().height * scale);
-        if (!drawn.ok()) return Result<PngBand>::failure(drawn.message());
-    }
-    cairo_surface_flush(band.get());
+    const Result<bool> drawn = drawBand(parsed.value(), pixels, width, stride, scale, top, rows);
+    if (!drawn.ok()) return Result<PngBand>::failure(drawn.message());
     return Result<PngBand>::success(compressFastBand(ArgbImage{pixels, width, rows, stride}, last));
 }
 

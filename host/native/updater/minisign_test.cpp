@@ -2,6 +2,7 @@
 // test time by Debian's minisign: good signatures of both kinds, and each way of tampering.
 
 #include "host/native/updater/minisign.hpp"
+#include "host/native/updater/minisign_test_support.hpp"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -17,14 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeText(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
+using minisign_test::payload;
+using minisign_test::readText;
+using minisign_test::withLine;
+using minisign_test::writeText;
 
 int shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
@@ -35,14 +32,6 @@ std::string base64(std::string_view bytes) {
     sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
                       sodium_base64_VARIANT_ORIGINAL);
     out.pop_back();  // the terminating NUL
-    return out;
-}
-
-// A signature file with one of its four lines replaced.
-std::string withLine(const std::string& signatureText, std::size_t index, const std::string& line) {
-    std::stringstream in(signatureText);
-    std::string out, current;
-    for (std::size_t i = 0; std::getline(in, current); ++i) out += (i == index ? line : current) + "\n";
     return out;
 }
 
@@ -72,9 +61,7 @@ protected:
             ASSERT_EQ(shell("minisign -G -W -p " + quoted(dir_ / (std::string(k) + ".pub")) + " -s " +
                             quoted(dir_ / (std::string(k) + ".key"))),
                       0);
-        std::string payload;
-        for (unsigned i = 0; i < 300'000; ++i) payload += static_cast<char>((i * 7919u) % 251u);
-        writeText(dir_ / "update", payload);
+        writeText(dir_ / "update", payload());
         sign("a", "update", "prehashed.minisig", "");
         sign("a", "update", "legacy.minisig", "-l");
         sign("b", "update", "other-key.minisig", "");

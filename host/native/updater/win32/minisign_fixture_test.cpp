@@ -6,11 +6,10 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "host/native/updater/minisign.hpp"
+#include "host/native/updater/minisign_test_support.hpp"
 #include "host/native/win32/wide_text.hpp"
 
 namespace tavrin {
@@ -20,28 +19,10 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(TAVRIN_SOURCE_DIR) / "host/native/updater/win32/testdata";
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeText(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
-
-// The payload make-signatures signed.
-std::string payload() {
-    std::string out;
-    for (unsigned i = 0; i < 300'000; ++i) out += static_cast<char>((i * 7919u) % 251u);
-    return out;
-}
-
-std::string withLine(const std::string& text, std::size_t index, const std::string& line) {
-    std::istringstream in(text);
-    std::string out, current;
-    for (std::size_t i = 0; std::getline(in, current); ++i) out += (i == index ? line : current) + "\n";
-    return out;
-}
+using minisign_test::payload;
+using minisign_test::readText;
+using minisign_test::withLine;
+using minisign_test::writeText;
 
 TEST(MinisignOnWindows, VerdictsOnHeldSignatures) {
     // A folder outside ASCII, as a user's temporary folder may be ("C:\Users\Jörg\...").
